@@ -1,0 +1,113 @@
+#include "info/Settings.h"
+
+#include <charconv>
+
+namespace nuvaro {
+
+namespace {
+
+struct TVariable {
+    const char* Name;
+    const char* Default;
+};
+
+// Documentation-range addresses and reserved names: the defaults are never contacted.
+constexpr TVariable kServerVars[5] = {
+    {"NUVARO_SERVER_EU", "192.0.2.1"},     {"NUVARO_SERVER_RU_M10", "192.0.2.2"},
+    {"NUVARO_SERVER_RU_M9", "192.0.2.3"},  {"NUVARO_SERVER_UA", "192.0.2.4"},
+    {"NUVARO_SERVER_USA", "192.0.2.5"},
+};
+
+struct TSiteVar {
+    const char* Code;
+    const char* Scheme;
+    const char* Host;
+};
+
+constexpr TSiteVar kSiteVars[] = {
+    {"PS", "http", "www.planetsky.example"},       {"SPS", "https", "my.spectrumsat.example"},
+    {"SGAM22", "https", "am22.spacegate.example"}, {"SGW6", "https", "w6.spacegate.example"},
+    {"RY200", "http", "y200.raduga.example"},      {"RAM1", "http", "am1.raduga.example"},
+    {"RI904", "http", "i904.raduga.example"},      {"SATGEUR", "https", "eu.satgate.example"},
+    {"SATGSIR", "https", "sir.satgate.example"},
+};
+
+constexpr const char* kBalanceVar = "NUVARO_BALANCE_URL";
+constexpr const char* kBalanceDefault = "http://balance.nuvaro.example";
+constexpr const char* kDaemonVar = "NUVARO_DAEMON";
+constexpr const char* kDaemonDefault = "./nuvaro_daemon";
+constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
+constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
+
+std::string SiteVarName(const TSiteVar& Site) { return std::string("NUVARO_SITE_") + Site.Code; }
+
+std::string Value(const TEnvFn& GetEnv, const std::string& Name, const std::string& Default) {
+    const char* Text = GetEnv(Name.c_str());
+    return (Text != nullptr && *Text != '\0') ? std::string(Text) : Default;
+}
+
+template <typename T>
+T Number(const TEnvFn& GetEnv, const char* Name, T Default) {
+    const char* Text = GetEnv(Name);
+    if (Text == nullptr) return Default;
+    std::string_view View(Text);
+    T Result{};
+    auto [End, Error] = std::from_chars(View.data(), View.data() + View.size(), Result);
+    if (Error != std::errc() || End != View.data() + View.size() || Result <= 0) return Default;
+    return Result;
+}
+
+std::string WithScheme(std::string Base, const char* Scheme) {
+    if (Base.find("://") == std::string::npos) Base = std::string(Scheme) + "://" + Base;
+    while (!Base.empty() && Base.back() == '/') Base.pop_back();
+    return Base;
+}
+
+}  // namespace
+
+std::string TSettings::SiteBase(std::string_view Code) const {
+    for (const auto& Site : Sites)
+        if (Site.Code == Code) return Site.Base;
+    return {};
+}
+
+bool TSettings::IsKnownServer(std::string_view Host) const {
+    for (const auto& Server : KnownServers)
+        if (Server.Address == Host) return true;
+    return false;
+}
+
+TSettings LoadSettings(const TEnvFn& GetEnv) {
+    TSettings S;
+    S.KnownServers = {{
+        {"EU", "EuropeServer1", "EU server", {}},
+        {"RU-M10", "Moscowserver1", "RU-M10 server", {}},
+        {"RU-M9", "RUM9server1", "RU-M9 server", {}},
+        {"UA", "Ukraineserver1", "UA server", {}},
+        {"USA", "USAserver1", "USA server", {}},
+    }};
+    for (size_t i = 0; i < S.KnownServers.size(); ++i)
+        S.KnownServers[i].Address = Value(GetEnv, kServerVars[i].Name, kServerVars[i].Default);
+    S.BalanceUrl = WithScheme(Value(GetEnv, kBalanceVar, kBalanceDefault), "http");
+    for (const auto& Site : kSiteVars)
+        S.Sites.push_back({Site.Code, WithScheme(Value(GetEnv, SiteVarName(Site), Site.Host),
+                                                 Site.Scheme)});
+    S.DaemonPath = Value(GetEnv, kDaemonVar, kDaemonDefault);
+    S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
+    S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
+    return S;
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsVariables() {
+    std::vector<std::pair<std::string, std::string>> Vars;
+    for (const auto& V : kServerVars) Vars.emplace_back(V.Name, V.Default);
+    Vars.emplace_back(kBalanceVar, kBalanceDefault);
+    for (const auto& Site : kSiteVars)
+        Vars.emplace_back(SiteVarName(Site), std::string(Site.Scheme) + "://" + Site.Host);
+    Vars.emplace_back(kDaemonVar, kDaemonDefault);
+    Vars.emplace_back(kTimeoutVar, "15");
+    Vars.emplace_back(kIntervalVar, "60000");
+    return Vars;
+}
+
+}  // namespace nuvaro

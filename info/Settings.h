@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nuvaro {
+
+// One of the service's five servers: its menu item and the address that remotes are compared with.
+struct TKnownServer {
+    std::string Name;      // "EU", "RU-M10", ...
+    std::string MenuItem;  // objectName of its menu item
+    std::string Caption;   // the item's caption
+    std::string Address;   // dotted IPv4 address, compared byte for byte
+};
+
+// One satellite provider's site: its code, its fixed scheme and its base address.
+struct TProviderSite {
+    std::string Code;  // "PS", "SGAM22", ...
+    std::string Base;  // scheme://host[:port], no trailing slash
+};
+
+// Values built into the shell, each overridable by an environment variable; read once at start.
+struct TSettings {
+    std::array<TKnownServer, 5> KnownServers;
+    std::string BalanceUrl;  // scheme://host[:port] of the balance endpoint
+    std::vector<TProviderSite> Sites;
+    std::string DaemonPath;
+    long HttpTimeoutSeconds = 15;
+    int StatsIntervalMs = 60000;
+
+    // The base address of a provider's site, empty for an unknown code.
+    std::string SiteBase(std::string_view Code) const;
+    // True when Host equals one of the five known addresses exactly.
+    bool IsKnownServer(std::string_view Host) const;
+};
+
+using TEnvFn = std::function<const char*(const char*)>;
+
+// Builds the settings from the environment (GetEnv returns nullptr for an unset variable).
+// A bad number keeps the default. A site value without a scheme gets the provider's scheme.
+TSettings LoadSettings(const TEnvFn& GetEnv);
+
+// The variables LoadSettings reads, with their defaults, for --help and the README.
+std::vector<std::pair<std::string, std::string>> SettingsVariables();
+
+}  // namespace nuvaro
