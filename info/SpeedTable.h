@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "config/Config.h"
+#include "info/Http.h"
+#include "info/Settings.h"
+
+namespace nuvaro {
+
+// One item of the "speed_in" or "speed_out" submenu and what choosing it writes.
+struct TSpeedRow {
+    std::string_view Item;     // objectName of the menu item
+    std::string_view Caption;  // the item's caption
+    std::string_view Handler;  // name of its click handler
+    bool Inbound;              // speed_in (SpeedInMin/Max) or speed_out (SpeedOutMin/Max)
+    int32_t Min;
+    int32_t Max;
+    std::string_view SpeedText;  // sent to the satellite provider; empty for outbound rows
+};
+
+// The eight inbound rows, then the six outbound rows, each group in menu order.
+extern const std::array<TSpeedRow, 14> SpeedRows;
+
+// The row of a menu item, or nullptr.
+const TSpeedRow* FindSpeedRow(std::string_view Item);
+
+// Writes the row's minimum and maximum into every remote whose ServerHost equals one of the known
+// server addresses exactly; other remotes stay untouched. Returns how many remotes changed.
+int32_t ApplySpeedRow(TConfig& Config, const TSettings& Settings, const TSpeedRow& Row);
+
+// The provider step of an inbound choice: with SatSetSpeed, "PS" gets SetPlanetSkySpeed and "SPS"
+// SetSpectrumSatSpeed with the row's speed text. Outbound rows and other providers send nothing.
+void SetSatSpeedForRow(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
+                       const TConfig& Config, const TSpeedRow& Row);
+
+}  // namespace nuvaro

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvaro {
+
+// A calendar day.
+struct TDate {
+    int Year = 0;
+    int Month = 0;  // 1..12
+    int Day = 0;    // 1..31
+    bool operator==(const TDate&) const = default;
+};
+
+// Today's date in local time.
+TDate LocalToday();
+
+// Reads "d/m/y" (day first, one to four digits each, a year of one or two digits in Today's
+// century); nullopt when the text is no valid date.
+std::optional<TDate> ParseLogDate(std::string_view Text, const TDate& Today);
+
+// What one line of the log means for the totals.
+struct TAcctLine {
+    enum class EKind { NotAccounting, OtherDay, Today };
+    EKind Kind = EKind::NotAccounting;
+    // Fields 3, 4, 5 and 6 in that order; only the first FieldCount of them converted (a bad
+    // field ends the line's additions).
+    std::array<int32_t, 4> Fields{};
+    int FieldCount = 0;
+};
+
+// Interprets one line (without its LF; CR bytes anywhere are ignored). Raises EConvertError
+// "'<date text>' is not a valid date" for an accounting line whose date cannot be read.
+TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today);
+
+// The four Statistics captions; Economy is absent when the uncompressed sum is 0 (the item keeps
+// its caption then).
+struct TTrafficCaptions {
+    std::string CompressedOut;
+    std::string CompressedIn;
+    std::string Uncompressed;
+    std::optional<std::string> Economy;
+};
+
+// The design captions of the Statistics items, shown until the first pass.
+inline constexpr std::string_view DesignCompressedOutCaption = "Compressed Out";
+inline constexpr std::string_view DesignCompressedInCaption = "Compressed In";
+inline constexpr std::string_view DesignUncompressedCaption = "Uncompressed";
+inline constexpr std::string_view DesignEconomyCaption = "Economy";
+
+// Follows the daemon's log: only what is appended after Open is read, in blocks, and today's
+// accounting lines are added to 64-bit totals that live for the whole run.
+class TTrafficLog {
+public:
+    TTrafficLog() = default;
+    ~TTrafficLog();
+    TTrafficLog(const TTrafficLog&) = delete;
+    TTrafficLog& operator=(const TTrafficLog&) = delete;
+
+    // LogOpen becomes false; when no entry of that name exists nothing else happens. Otherwise
+    // the file is opened read-only (EFOpenError on failure), the totals are set to 0 and the read
+    // position is put at its end. The start-up sequence follows this with a first Read.
+    void Open(const std::string& Path);
+
+    bool LogOpen() const { return Fd >= 0; }
+
+    // One reading pass over what was appended since the last one. Returns false when the log is
+    // not open (nothing to show). A line whose date cannot be read ends the pass with
+    // EConvertError, the read position just behind that line. A last line without its LF yet is
+    // held until its LF arrives. A log cut below the read position is read again from its start.
+    bool Read(const TDate& Today);
+
+    int64_t CompressedInTotal() const { return Totals[0]; }
+    int64_t CompressedOutTotal() const { return Totals[1]; }
+    int64_t UncompressedTotalA() const { return Totals[2]; }
+    int64_t UncompressedTotalB() const { return Totals[3]; }
+
+    TTrafficCaptions Captions(char DecimalSeparator) const;
+
+private:
+    void CountLine(std::string_view Line, const TDate& Today);
+    void CloseFile();
+
+    int Fd = -1;
+    int64_t Position = 0;  // file offset of the next byte to read
+    std::string Partial;   // the last line's bytes read so far, its LF still missing
+    bool SkippingLongLine = false;
+    std::array<int64_t, 4> Totals{};
+    // The last date text seen and whether it was today, so that a run of lines of the same day
+    // reads its date once.
+    std::string CachedDateText;
+    TDate CachedToday;
+    bool CachedIsToday = false;
+};
+
+// Economy in percent with two decimals (as a fixed-point text of 12 significant digits), or
+// nullopt when the uncompressed sum is 0.
+std::optional<std::string> FormatEconomy(int64_t CompressedSum, int64_t UncompressedSum,
+                                         char DecimalSeparator);
+
+}  // namespace nuvaro
