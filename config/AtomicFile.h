@@ -4,10 +4,10 @@
 
 namespace nuvaro {
 
-// Replaces FileName with Bytes so that the file on disk is always either its old or its new complete
-// content: the bytes go to a temporary file in the same directory, are flushed to disk, and the
-// temporary file is renamed over the target. A new file gets mode 0600 (it holds passwords); an
-// existing one keeps its mode. A symbolic link is written through, not replaced.
+// Replaces FileName with Bytes so that the file on disk is always either its old or its new
+// complete content: the bytes go to a temporary file in the same directory, are flushed to disk,
+// and the temporary file is renamed over the target. A new file gets mode 0600 (it holds
+// passwords); an existing one keeps its mode. A symbolic link is written through, not replaced.
 // Raises EFCreateError "Cannot create file "<full path>". <reason>" when the target cannot be
 // written, and EWriteError "Stream write error" on a short write; the old file then stays intact.
 void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes);

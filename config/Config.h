@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nuvaro {
@@ -94,6 +95,9 @@ public:
     // Reads the named file into this object, adding to what it holds. Returns true; raises
     // EFOpenError or EConvertError. What was applied before a failing line stays.
     bool LoadFromFile(const std::string& FileName);
+
+    // The same for the bytes of a whole file already in memory.
+    void LoadFromText(std::string_view Bytes);
 
     // Interprets one section: Lines holds the trimmed header and key lines, Comments the
     // section's comment lines, which the section's object takes over or which are dropped.

@@ -62,8 +62,12 @@ std::vector<std::string> CutLines(std::string_view Bytes) {
     return Lines;
 }
 
-bool IsHeader(const std::string& Trimmed) { return !Trimmed.empty() && Trimmed[0] == '['; }
-bool IsComment(const std::string& Trimmed) { return !Trimmed.empty() && Trimmed[0] == '#'; }
+bool IsHeader(const std::string& Trimmed) {
+    return !Trimmed.empty() && Trimmed[0] == '[';
+}
+bool IsComment(const std::string& Trimmed) {
+    return !Trimmed.empty() && Trimmed[0] == '#';
+}
 
 // host:port: the part before the first ":" is the host, the part after is read as an integer.
 void ReadHostPort(const std::string& Value, std::string& Host, int32_t& Port) {
@@ -136,7 +140,12 @@ void ApplyRemoteKey(TRemoteParams& R, const std::string& Key, const std::string&
 }  // namespace
 
 bool TConfig::LoadFromFile(const std::string& FileName) {
-    const auto Lines = CutLines(ReadWhole(FileName));
+    LoadFromText(ReadWhole(FileName));
+    return true;
+}
+
+void TConfig::LoadFromText(std::string_view Bytes) {
+    const auto Lines = CutLines(Bytes);
     size_t I = 0;
     while (I < Lines.size() && !IsHeader(Trim(Lines[I]))) ++I;
     while (I < Lines.size()) {
@@ -149,7 +158,6 @@ bool TConfig::LoadFromFile(const std::string& FileName) {
         }
         ParseSection(Keys, std::move(Comments));
     }
-    return true;
 }
 
 void TConfig::ParseSection(const std::vector<std::string>& Lines,

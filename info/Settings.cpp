@@ -13,8 +13,8 @@ struct TVariable {
 
 // Documentation-range addresses and reserved names: the defaults are never contacted.
 constexpr TVariable kServerVars[5] = {
-    {"NUVARO_SERVER_EU", "192.0.2.1"},     {"NUVARO_SERVER_RU_M10", "192.0.2.2"},
-    {"NUVARO_SERVER_RU_M9", "192.0.2.3"},  {"NUVARO_SERVER_UA", "192.0.2.4"},
+    {"NUVARO_SERVER_EU", "192.0.2.1"},    {"NUVARO_SERVER_RU_M10", "192.0.2.2"},
+    {"NUVARO_SERVER_RU_M9", "192.0.2.3"}, {"NUVARO_SERVER_UA", "192.0.2.4"},
     {"NUVARO_SERVER_USA", "192.0.2.5"},
 };
 
@@ -39,7 +39,9 @@ constexpr const char* kDaemonDefault = "./nuvaro_daemon";
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
 
-std::string SiteVarName(const TSiteVar& Site) { return std::string("NUVARO_SITE_") + Site.Code; }
+std::string SiteVarName(const TSiteVar& Site) {
+    return std::string("NUVARO_SITE_") + Site.Code;
+}
 
 std::string Value(const TEnvFn& GetEnv, const std::string& Name, const std::string& Default) {
     const char* Text = GetEnv(Name.c_str());
@@ -90,8 +92,8 @@ TSettings LoadSettings(const TEnvFn& GetEnv) {
         S.KnownServers[i].Address = Value(GetEnv, kServerVars[i].Name, kServerVars[i].Default);
     S.BalanceUrl = WithScheme(Value(GetEnv, kBalanceVar, kBalanceDefault), "http");
     for (const auto& Site : kSiteVars)
-        S.Sites.push_back({Site.Code, WithScheme(Value(GetEnv, SiteVarName(Site), Site.Host),
-                                                 Site.Scheme)});
+        S.Sites.push_back(
+            {Site.Code, WithScheme(Value(GetEnv, SiteVarName(Site), Site.Host), Site.Scheme)});
     S.DaemonPath = Value(GetEnv, kDaemonVar, kDaemonDefault);
     S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
     S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
