@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvaro {
 
@@ -83,12 +84,15 @@ public:
 
 private:
     void CountLine(std::string_view Line, const TDate& Today);
+    void HoldPartial(std::string_view Bytes);
     void CloseFile();
 
     int Fd = -1;
+    std::string FilePath;
     int64_t Position = 0;  // file offset of the next byte to read
-    std::string Partial;   // the last line's bytes read so far, its LF still missing
-    bool SkippingLongLine = false;
+    std::vector<char> Block;
+    std::string Partial;            // the last line's bytes read so far, its LF still missing
+    bool SkippingLongLine = false;  // inside a line too long to be an accounting line
     std::array<int64_t, 4> Totals{};
     // The last date text seen and whether it was today, so that a run of lines of the same day
     // reads its date once.
@@ -97,8 +101,8 @@ private:
     bool CachedIsToday = false;
 };
 
-// Economy in percent with two decimals (as a fixed-point text of 12 significant digits), or
-// nullopt when the uncompressed sum is 0.
+// (1 - CompressedSum / UncompressedSum) * 100 with two decimals and "%" (one rounding, half away
+// from zero, at twelve significant digits or two decimals), or nullopt when UncompressedSum is 0.
 std::optional<std::string> FormatEconomy(int64_t CompressedSum, int64_t UncompressedSum,
                                          char DecimalSeparator);
 

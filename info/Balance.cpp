@@ -1,0 +1,127 @@
+#include "info/Balance.h"
+
+#include <openssl/evp.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "config/Text.h"
+
+namespace nuvaro {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string Md5Hex(std::string_view Text) {
+    unsigned char Digest[EVP_MAX_MD_SIZE];
+    unsigned int Length = 0;
+    if (EVP_Digest(Text.data(), Text.size(), Digest, &Length, EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 is not available");
+    std::string Hex;
+    for (unsigned int I = 0; I < Length; ++I) {
+        const unsigned char Byte = Digest[I];
+        Hex += HexDigits[Byte >> 4];
+        Hex += HexDigits[Byte & 0x0F];
+    }
+    return Hex;
+}
+
+int TBalanceRandom::Next() {
+    return Range(Engine);
+}
+
+std::string BalanceUrlLogin(std::string_view Login) {
+    std::string Text;
+    for (char C : Login) {
+        const auto Byte = static_cast<unsigned char>(C);
+        // libcurl refuses controls, space and DEL in a URL; a NUL or '#' would end it early.
+        if (Byte <= 0x20 || Byte == 0x7F || C == '#') {
+            Text += '%';
+            Text += HexDigits[Byte >> 4];
+            Text += HexDigits[Byte & 0x0F];
+        } else {
+            Text += C;
+        }
+    }
+    return Text;
+}
+
+TBalanceRequest BuildBalanceRequest(std::string_view Base, std::string_view Login,
+                                    std::string_view Passwd, int Rand) {
+    TBalanceRequest Request;
+    Request.Rand = Rand;
+    const std::string RandText = std::to_string(Rand);
+    Request.Md = Md5Hex(std::string(Login) + std::string(Passwd) + RandText);
+    Request.Url = std::string(Base) + "/bal.php?login=" + BalanceUrlLogin(Login) +
+                  "&md=" + Request.Md + "&rand=" + RandText;
+    return Request;
+}
+
+std::optional<int64_t> ParseBalance(std::string_view Body) {
+    const std::string Text = Trim(Body);
+    size_t I = 0;
+    bool Negative = false;
+    if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) Negative = Text[I++] == '-';
+    if (I == Text.size()) return std::nullopt;
+    // Accumulate as a negative number, whose range holds the larger magnitude.
+    int64_t Value = 0;
+    constexpr int64_t Min = std::numeric_limits<int64_t>::min();
+    for (; I < Text.size(); ++I) {
+        const char C = Text[I];
+        if (C < '0' || C > '9') return std::nullopt;
+        const int Digit = C - '0';
+        if (Value < (Min + Digit) / 10) return std::nullopt;
+        Value = Value * 10 - Digit;
+    }
+    if (Negative) return Value;
+    if (Value == Min) return std::nullopt;
+    return -Value;
+}
+
+std::string FormatBalance(int64_t Value, char DecimalSeparator) {
+    // Value * 2 / 1e9 in units of 1e-4 is Value * 2 / 1e5, rounded half away from zero; 128-bit
+    // arithmetic keeps it exact over the whole 64-bit range.
+    const __int128 Doubled = static_cast<__int128>(Value) * 2;
+    __int128 Units = Doubled / 100000;
+    const __int128 Rest = Doubled % 100000;
+    if (Rest >= 50000) ++Units;
+    if (Rest <= -50000) --Units;
+    const bool Negative = Units < 0;
+    const unsigned __int128 Magnitude =
+        Negative ? static_cast<unsigned __int128>(-Units) : static_cast<unsigned __int128>(Units);
+    std::string Digits;
+    for (unsigned __int128 Whole = Magnitude / 10000; Digits.empty() || Whole != 0; Whole /= 10)
+        Digits.insert(Digits.begin(), static_cast<char>('0' + static_cast<int>(Whole % 10)));
+    std::string Fraction = std::to_string(static_cast<int>(Magnitude % 10000));
+    Fraction.insert(0, 4 - Fraction.size(), '0');
+    return (Negative ? "-" : "") + Digits + DecimalSeparator + Fraction;
+}
+
+std::string BalanceCaption(int64_t Value, char DecimalSeparator) {
+    return "Balance: " + FormatBalance(Value, DecimalSeparator);
+}
+
+const std::array<std::string_view, 8> SpeedInItems = {"gprs1",  "N64K1",   "N128K1",  "N256K1",
+                                                      "N512K1", "N1MBit1", "N2Mbit1", "N4MBit1"};
+const std::array<std::string_view, 6> SpeedOutItems = {"GPRSDialUP1", "N64KBit1",  "N128Kbit1",
+                                                       "N256Kbit1",   "N512KBit1", "N1MBit2"};
+
+std::string_view SpeedInItem(int32_t SpeedInMax) {
+    // Upper bounds of the first seven items; anything above marks the last one.
+    constexpr int32_t Bounds[] = {4000, 8000, 16000, 32000, 64000, 128000, 256000};
+    for (size_t I = 0; I < std::size(Bounds); ++I)
+        if (SpeedInMax <= Bounds[I]) return SpeedInItems[I];
+    return SpeedInItems.back();
+}
+
+std::string_view SpeedOutItem(int32_t SpeedOutMax) {
+    constexpr int32_t Bounds[] = {1000, 4000, 8000, 16000, 32000};
+    for (size_t I = 0; I < std::size(Bounds); ++I)
+        if (SpeedOutMax <= Bounds[I]) return SpeedOutItems[I];
+    return SpeedOutItems.back();
+}
+
+}  // namespace nuvaro

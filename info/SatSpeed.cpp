@@ -1,0 +1,52 @@
+#include "info/SatSpeed.h"
+
+#include <array>
+
+namespace nuvaro {
+
+namespace {
+
+// Speed texts in code order: the code of a text is its position, counted from 1.
+constexpr std::array<std::string_view, 9> SpeedTexts = {"64",   "125",  "250",  "500", "1000",
+                                                        "2000", "3000", "4000", "5000"};
+
+std::optional<char> SpeedCode(std::string_view SpeedText, size_t Codes) {
+    for (size_t I = 0; I < Codes; ++I)
+        if (SpeedTexts[I] == SpeedText) return static_cast<char>('1' + I);
+    return std::nullopt;
+}
+
+void SendSpeed(IHttp& Http, const TProxy& Proxy, const std::string& Url, const TConfig& Config,
+               const std::string& Body) {
+    // The provider's answer tells the shell nothing it acts on.
+    Http.HttpRequest(Proxy, Url, Config.SatLogin + ":" + Config.SatPass, Body);
+}
+
+}  // namespace
+
+std::optional<char> PlanetSkySpeedCode(std::string_view SpeedText) {
+    return SpeedCode(SpeedText, 9);
+}
+
+std::optional<char> SpectrumSatSpeedCode(std::string_view SpeedText) {
+    // SpectrumSat has no ninth speed.
+    return SpeedCode(SpeedText, 8);
+}
+
+void SetPlanetSkySpeed(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
+                       const TConfig& Config, std::string_view SpeedText) {
+    const auto Code = PlanetSkySpeedCode(SpeedText);
+    if (!Code) return;
+    SendSpeed(Http, Proxy, Settings.SiteBase("PS") + "/speed.php", Config,
+              std::string("S=") + *Code);
+}
+
+void SetSpectrumSatSpeed(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
+                         const TConfig& Config, std::string_view SpeedText) {
+    const auto Code = SpectrumSatSpeedCode(SpeedText);
+    if (!Code) return;
+    SendSpeed(Http, Proxy, Settings.SiteBase("SPS") + "/speed/", Config,
+              std::string("S=") + *Code + "&KEY=1");
+}
+
+}  // namespace nuvaro
