@@ -1,0 +1,106 @@
+// The entry point: the command line, the settings and the application object, wired together.
+#include <QApplication>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "info/HttpClient.h"
+#include "info/Settings.h"
+#include "shell/BlockingSleeper.h"
+#include "shell/CommandLine.h"
+#include "shell/ControlPath.h"
+#include "shell/ControlServer.h"
+#include "shell/DaemonLauncher.h"
+#include "shell/MessageBoxes.h"
+#include "shell/PopupMenu.h"
+#include "shell/ShellForm.h"
+#include "shell/SignalWatcher.h"
+
+namespace {
+
+using namespace nuvaro;
+
+const char* GetEnv(const char* Name) {
+    return std::getenv(Name);
+}
+
+int RunTray(int Argc, char** Argv) {
+    const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
+    const TInstanceLock Lock(Paths.Lock);
+    if (!Lock.Acquired()) {
+        std::cerr << "nuvaro_shell: the shell already runs\n";
+        return 1;
+    }
+    const TSettings Settings = LoadSettings(GetEnv);
+
+    QApplication App(Argc, Argv);
+    QApplication::setApplicationName("nuvaro_shell");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TCurlGlobal Curl;
+    const char* PathList = GetEnv("PATH");
+    THttpClient Http(Settings.HttpTimeoutSeconds,
+                     Curl.HasTls() ? FindCaBundle(QApplication::applicationDirPath().toStdString(),
+                                                  std::filesystem::current_path().string(),
+                                                  PathList ? PathList : "")
+                                   : std::string());
+    TMessageBoxes Boxes;
+    TBlockingSleeper Sleeper;
+    TDaemonLauncher Daemon(Settings.DaemonPath);
+    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Http});
+    QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
+        Boxes.CloseAll();
+        // exit(), not quit(): it also ends the loops of open modal boxes and of start-up.
+        QCoreApplication::exit(0);
+    });
+
+    TControlServer Control({[&] {
+                                QString Status = Form.StatusLines();
+                                for (const QString& Text : Boxes.OpenTexts())
+                                    Status += "message\t" + StatusField(Text) + '\n';
+                                return Status;
+                            },
+                            [&Form](const QString& Name) { return Form.Click(Name); },
+                            [&Boxes] { return Boxes.DismissNewest(); }});
+    // Listening before start-up: a box that start-up opens can be answered through the channel.
+    Control.Listen(QString::fromStdString(Paths.Socket));
+
+    TSignalWatcher Signals;
+    QObject::connect(&Signals, &TSignalWatcher::Received, &Form,
+                     [&Form] { Form.Click("ShutDown1"); });
+
+    Form.FormCreate();
+    return Form.Closing() ? 0 : QApplication::exec();
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    const TCommandLine Line = ParseCommandLine(Argc, Argv);
+    try {
+        switch (Line.Mode) {
+            case TCommandLine::EMode::Help:
+                std::cout << HelpText();
+                return 0;
+            case TCommandLine::EMode::Version:
+                std::cout << VersionText();
+                return 0;
+            case TCommandLine::EMode::Invalid:
+                std::cerr << "nuvaro_shell: " << Line.Error << "\nTry nuvaro_shell --help\n";
+                return 2;
+            case TCommandLine::EMode::CheckConfig:
+                return RunCheckConfig(Line.Argument, std::cout, std::cerr);
+            case TCommandLine::EMode::Status:
+            case TCommandLine::EMode::Click:
+            case TCommandLine::EMode::Dismiss:
+                return RunControlCommand(Line, FindControlPaths(GetEnv("XDG_RUNTIME_DIR")),
+                                         std::cout, std::cerr);
+            case TCommandLine::EMode::Tray:
+                return RunTray(Argc, Argv);
+        }
+    } catch (const std::exception& Error) {
+        std::cerr << "nuvaro_shell: " << Error.what() << '\n';
+    }
+    return 1;
+}

@@ -1,0 +1,123 @@
+#include "shell/CommandLine.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "config/CheckConfig.h"
+#include "info/Settings.h"
+#include "shell/ControlClient.h"
+
+namespace nuvaro {
+
+namespace {
+
+using EMode = TCommandLine::EMode;
+
+TCommandLine Invalid(std::string Error) {
+    return {EMode::Invalid, {}, std::move(Error)};
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
+    if (Argc <= 1) return {};
+    const std::string Option = Argv[1];
+    const int Extra = Argc - 2;
+    struct TPlain {
+        const char* Name;
+        EMode Mode;
+    };
+    for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
+                                {"--dismiss", EMode::Dismiss},
+                                {"--help", EMode::Help},
+                                {"-h", EMode::Help},
+                                {"--version", EMode::Version}}) {
+        if (Option != Plain.Name) continue;
+        if (Extra != 0) return Invalid(Option + " takes no argument");
+        return {Plain.Mode, {}, {}};
+    }
+    for (const TPlain& WithArgument :
+         {TPlain{"--check-config", EMode::CheckConfig}, {"--click", EMode::Click}}) {
+        if (Option != WithArgument.Name) continue;
+        if (Extra != 1) return Invalid(Option + " takes one argument");
+        return {WithArgument.Mode, Argv[2], {}};
+    }
+    return Invalid("unknown option " + Option);
+}
+
+std::string HelpText() {
+    std::ostringstream Text;
+    Text
+        << "Usage: nuvaro_shell [OPTION]\n"
+           "Without an option: the tray program, one per user. It works in the current\n"
+           "directory: ./nuvaro.conf.orig or ./nuvaro.conf, the daemon, ./client.log.\n"
+           "\n"
+           "  --check-config FILE  read FILE as start-up does and write to standard output\n"
+           "                       the exact bytes that saving it would produce; the writer's\n"
+           "                       messages go to standard error\n"
+           "  --status             print the running shell's menu: name, caption and flags\n"
+           "                       (checked, hidden, disabled or -) of every item, tab-separated,\n"
+           "                       then the tray picture and the open message boxes; a\n"
+           "                       backslash, tab, CR or LF in a text is written as \\\\, \\t,\n"
+           "                       \\r, \\n\n"
+           "  --click NAME         run the handler of the named menu item, wait until it has\n"
+           "                       ended, then print the status\n"
+           "  --dismiss            press OK on the newest open message box\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "\n"
+           "The control commands exit with 1 when no shell runs.\n"
+           "\n"
+           "Environment (default in brackets):\n";
+    for (const auto& [Name, Default] : SettingsVariables())
+        Text << "  " << Name << " [" << Default << "]\n";
+    Text << "  XDG_RUNTIME_DIR [/tmp/nuvaro-shell-<uid>]: where the shell's control socket is\n";
+    return Text.str();
+}
+
+std::string VersionText() {
+    return "nuvaro_shell 0.6alfa\n";
+}
+
+int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream& Err) {
+    const TCheckResult Result = CheckConfigFile(FileName);
+    if (!Result.Ok) {
+        Err << Result.Error << '\n';
+        return 1;
+    }
+    Out << Result.FileText;
+    for (const std::string& Message : Result.Messages) Err << Message << '\n';
+    return 0;
+}
+
+int RunControlCommand(const TCommandLine& Line, const TControlPaths& Paths, std::ostream& Out,
+                      std::ostream& Err) {
+    std::string Command;
+    switch (Line.Mode) {
+        case EMode::Status:
+            Command = "status";
+            break;
+        case EMode::Dismiss:
+            Command = "dismiss";
+            break;
+        case EMode::Click:
+            Command = "click " + Line.Argument;
+            break;
+        default:
+            Err << "nuvaro_shell: not a control command\n";
+            return 2;
+    }
+    const TControlReply Reply = SendControlCommand(Paths.Socket, Command);
+    if (!Reply.Connected) {
+        Err << "nuvaro_shell: no shell is running\n";
+        return 1;
+    }
+    if (!Reply.Ok) {
+        Err << "nuvaro_shell: " << Reply.Error << '\n';
+        return 1;
+    }
+    Out << Reply.Payload;
+    return 0;
+}
+
+}  // namespace nuvaro

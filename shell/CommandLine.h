@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "shell/ControlPath.h"
+
+namespace nuvaro {
+
+// What the program was asked to do.
+struct TCommandLine {
+    enum class EMode { Tray, CheckConfig, Status, Click, Dismiss, Help, Version, Invalid };
+    EMode Mode = EMode::Tray;
+    std::string Argument;  // the file of --check-config, the item of --click
+    std::string Error;     // why the command line is invalid
+};
+
+TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
+
+std::string HelpText();
+std::string VersionText();
+
+// --check-config: the exact bytes a save would write on Out, the writer's messages on Err, one a
+// line; exit code 0. A file that cannot be read: its message on Err, exit code 1.
+int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream& Err);
+
+// --status, --click and --dismiss: hands the command to the running shell and prints its answer.
+// Exit code 1 when no shell runs or the shell refused the command.
+int RunControlCommand(const TCommandLine& Line, const TControlPaths& Paths, std::ostream& Out,
+                      std::ostream& Err);
+
+}  // namespace nuvaro

@@ -1,0 +1,63 @@
+#include "shell/ControlPath.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace nuvaro {
+
+namespace {
+
+std::string SystemError(const std::string& What, int Error) {
+    return What + ": " + std::strerror(Error);
+}
+
+// Another user could have created the directory first; it is only used when it is ours and
+// closed to everyone else.
+void CheckPrivate(const std::string& Directory) {
+    struct stat Info {};
+    if (lstat(Directory.c_str(), &Info) != 0)
+        throw std::runtime_error(SystemError(Directory, errno));
+    if (!S_ISDIR(Info.st_mode) || Info.st_uid != getuid() || (Info.st_mode & 077) != 0)
+        throw std::runtime_error(Directory + " is not a private directory of this user");
+}
+
+}  // namespace
+
+TControlPaths FindControlPaths(const char* RuntimeDir) {
+    TControlPaths Paths;
+    if (RuntimeDir != nullptr && *RuntimeDir != '\0') {
+        Paths.Directory = RuntimeDir;
+    } else {
+        Paths.Directory = "/tmp/nuvaro-shell-" + std::to_string(getuid());
+        if (mkdir(Paths.Directory.c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::runtime_error(SystemError(Paths.Directory, errno));
+        CheckPrivate(Paths.Directory);
+    }
+    Paths.Socket = Paths.Directory + "/nuvaro-shell";
+    Paths.Lock = Paths.Directory + "/nuvaro-shell.lock";
+    return Paths;
+}
+
+TInstanceLock::TInstanceLock(const std::string& Path) {
+    const int File = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (File < 0) throw std::runtime_error(SystemError(Path, errno));
+    if (flock(File, LOCK_EX | LOCK_NB) != 0) {
+        const int Error = errno;
+        close(File);
+        if (Error == EWOULDBLOCK) return;
+        throw std::runtime_error(SystemError(Path, Error));
+    }
+    Fd = File;
+}
+
+TInstanceLock::~TInstanceLock() {
+    if (Fd >= 0) close(Fd);
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/DaemonProcess.h"
+#include "shell/Seams.h"
+
+class QSocketNotifier;
+
+namespace nuvaro {
+
+// The real daemon launcher: a child process whose end by itself is noticed in the event loop.
+class TDaemonLauncher : public IDaemonLauncher {
+public:
+    explicit TDaemonLauncher(std::string Path);
+    ~TDaemonLauncher() override;
+
+    bool Start() override;
+    void Stop() override;
+    bool Running() const override { return Process.Running(); }
+    void SetExitHandler(std::function<void()> Handler) override { OnExit = std::move(Handler); }
+
+    const TDaemonProcess& Child() const { return Process; }
+
+private:
+    void Watch();
+    void Unwatch();
+    void ChildEnded();
+
+    TDaemonProcess Process;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::function<void()> OnExit;
+};
+
+}  // namespace nuvaro

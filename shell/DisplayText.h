@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace nuvaro {
+
+// Windows-1251 bytes (configuration values, provider pages) as Unicode for the screen.
+QString FromCodePage(std::string_view Bytes);
+
+// A message that may mix the shell's own UTF-8 texts with Windows-1251 bytes from a file: shown
+// as UTF-8 when it is valid UTF-8, else as Windows-1251.
+QString MessageText(std::string_view Bytes);
+
+}  // namespace nuvaro
