@@ -1,0 +1,104 @@
+#include "daemon/Traffic.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace nuvaro {
+
+namespace {
+
+// Deflate's output is only counted, so every stream writes into the same scratch space.
+unsigned char* Scratch() {
+    static thread_local std::array<unsigned char, 32768> Buffer;
+    return Buffer.data();
+}
+constexpr uInt ScratchSize = 32768;
+
+}  // namespace
+
+TDeflateCounter::~TDeflateCounter() {
+    if (Ready) deflateEnd(&Stream);
+}
+
+void TDeflateCounter::Run(int Flush) {
+    do {
+        Stream.next_out = Scratch();
+        Stream.avail_out = ScratchSize;
+        deflate(&Stream, Flush);
+        Out += ScratchSize - Stream.avail_out;
+    } while (Stream.avail_out == 0);
+}
+
+void TDeflateCounter::Add(const void* Data, size_t Size) {
+    if (Size == 0 || Finished) return;
+    if (!Ready) {
+        // deflateInit2 is a macro with an old-style cast; call what it expands to.
+        if (deflateInit2_(&Stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                          ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
+            throw std::bad_alloc();
+        }
+        Ready = true;
+    }
+    Started = true;
+    auto* Bytes = static_cast<const unsigned char*>(Data);
+    while (Size > 0) {
+        const auto Piece = static_cast<uInt>(std::min<size_t>(Size, 1u << 30));
+        Stream.next_in = const_cast<Bytef*>(Bytes);
+        Stream.avail_in = Piece;
+        Run(Z_NO_FLUSH);
+        Bytes += Piece;
+        Size -= Piece;
+    }
+}
+
+void TDeflateCounter::Finish() {
+    if (!Started || Finished) return;
+    Stream.next_in = nullptr;
+    Stream.avail_in = 0;
+    Run(Z_FINISH);
+    Finished = true;
+}
+
+void TDeflateCounter::Reset() {
+    if (Started) deflateReset(&Stream);
+    Started = false;
+    Finished = false;
+    Out = 0;
+}
+
+void TTraffic::AddIn(const void* Data, size_t Size) {
+    RawIn += Size;
+    InZ.Add(Data, Size);
+}
+
+void TTraffic::AddOut(const void* Data, size_t Size) {
+    RawOut += Size;
+    OutZ.Add(Data, Size);
+}
+
+bool TTraffic::HasNew() const {
+    return RawIn != Reported.RawIn || RawOut != Reported.RawOut;
+}
+
+TTrafficCounts TTraffic::TakeDelta(bool Final) {
+    if (Final) {
+        InZ.Finish();
+        OutZ.Finish();
+    }
+    const TTrafficCounts Now{InZ.Output(), OutZ.Output(), RawIn, RawOut};
+    const TTrafficCounts Delta{Now.CompIn - Reported.CompIn, Now.CompOut - Reported.CompOut,
+                               Now.RawIn - Reported.RawIn, Now.RawOut - Reported.RawOut};
+    Reported = Now;
+    return Delta;
+}
+
+void TTraffic::Reset() {
+    InZ.Reset();
+    OutZ.Reset();
+    RawIn = 0;
+    RawOut = 0;
+    Reported = {};
+}
+
+}  // namespace nuvaro
