@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "info/Http.h"
+#include "info/HttpClient.h"
+#include "support/TempDir.h"
+
+namespace nuvaro {
+namespace {
+
+TEST(ConvertBodyTest, EveryLineEndsInCrLf) {
+    const std::pair<std::string, std::string> Cases[] = {
+        {"", ""},
+        {"1500000000", "1500000000\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\rb", "a\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"},  // LF then CR: two line ends
+        {"a\r\n\r\nb", "a\r\n\r\nb\r\n"},
+        {"\n", "\r\n"},
+        {"\r", "\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {std::string("ab\0cd\n", 6), "ab\r\n"},
+        {std::string("\0abc", 4), ""},
+        {"\xC4\xE5\xED\n", "\xC4\xE5\xED\r\n"},
+    };
+    for (const auto& [Body, Expected] : Cases) EXPECT_EQ(ConvertBody(Body), Expected) << Body;
+}
+
+TEST(FindCaBundleTest, SearchesProgramThenWorkingDirThenPath) {
+    test::TTempDir Dirs;
+    for (const char* Dir : {"program", "work", "path1", "path2"})
+        std::filesystem::create_directory(Dirs.Path / Dir);
+    const std::string Program = Dirs.File("program");
+    const std::string Work = Dirs.File("work");
+    const std::string PathList = Dirs.File("path1") + "::" + Dirs.File("path2");
+    EXPECT_EQ(FindCaBundle(Program, Work, PathList), "");
+
+    Dirs.Write("path2/curl-ca-bundle.crt", "x");
+    EXPECT_EQ(FindCaBundle(Program, Work, PathList), Dirs.File("path2/curl-ca-bundle.crt"));
+    Dirs.Write("path1/curl-ca-bundle.crt", "x");
+    EXPECT_EQ(FindCaBundle(Program, Work, PathList), Dirs.File("path1/curl-ca-bundle.crt"));
+    Dirs.Write("work/curl-ca-bundle.crt", "x");
+    EXPECT_EQ(FindCaBundle(Program, Work, PathList), Dirs.File("work/curl-ca-bundle.crt"));
+    Dirs.Write("program/curl-ca-bundle.crt", "x");
+    EXPECT_EQ(FindCaBundle(Program, Work, PathList), Dirs.File("program/curl-ca-bundle.crt"));
+}
+
+TEST(FindCaBundleTest, ADirectoryOfThatNameIsNoBundle) {
+    test::TTempDir Dirs;
+    std::filesystem::create_directory(Dirs.Path / "curl-ca-bundle.crt");
+    EXPECT_EQ(FindCaBundle(Dirs.Path.string(), "", ""), "");
+}
+
+}  // namespace
+}  // namespace nuvaro

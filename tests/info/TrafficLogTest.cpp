@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/Errors.h"
+#include "info/TrafficLog.h"
+#include "support/TempDir.h"
+
+namespace nuvaro {
+namespace {
+
+constexpr TDate Day{2008, 3, 14};
+const std::string Example = "[14/03/08 21:15:07] ACCT: a:b:2048:1024:3000:1500\n";
+
+class TrafficLogTest : public ::testing::Test {
+protected:
+    void Append(const std::string& Bytes) {
+        std::ofstream(LogPath, std::ios::binary | std::ios::app) << Bytes;
+    }
+    std::array<int64_t, 4> Totals() const {
+        return {Log.CompressedInTotal(), Log.CompressedOutTotal(), Log.UncompressedTotalA(),
+                Log.UncompressedTotalB()};
+    }
+
+    test::TTempDir Dir;
+    std::string LogPath = Dir.File("client.log");
+    TTrafficLog Log;
+};
+
+TEST_F(TrafficLogTest, WorkedExampleGivesTheFourCaptions) {
+    Append("");
+    Log.Open(LogPath);
+    ASSERT_TRUE(Log.LogOpen());
+    ASSERT_TRUE(Log.Read(Day));
+    auto Captions = Log.Captions('.');
+    EXPECT_EQ(Captions.CompressedOut, "Compressed Out: 0");
+    EXPECT_EQ(Captions.CompressedIn, "Compressed In: 0");
+    EXPECT_EQ(Captions.Uncompressed, "Uncompressed: 0");
+    EXPECT_FALSE(Captions.Economy);
+
+    Append(Example);
+    ASSERT_TRUE(Log.Read(Day));
+    Captions = Log.Captions('.');
+    EXPECT_EQ(Captions.CompressedOut, "Compressed Out: 1024");
+    EXPECT_EQ(Captions.CompressedIn, "Compressed In: 2048");
+    EXPECT_EQ(Captions.Uncompressed, "Uncompressed: 4500");
+    EXPECT_EQ(Captions.Economy, "Economy: 31.73%");
+    EXPECT_EQ(Log.Captions(',').Economy, "Economy: 31,73%");
+}
+
+TEST_F(TrafficLogTest, WhatTheLogHeldAtOpeningIsNeverCounted) {
+    Append(Example + Example + "[14/03/08 21:15:07] ACCT: a:b:1:1:1");
+    Log.Open(LogPath);
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+    // The unfinished line of the old content is finished by this append: not an accounting
+    // line of its own.
+    Append(":1\n" + Example);
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2048, 1024, 3000, 1500}));
+}
+
+TEST_F(TrafficLogTest, LinesCountOnlyOnTheirOwnDay) {
+    Append("");
+    Log.Open(LogPath);
+    Append("[13/03/08 23:59:59] ACCT: a:b:1:1:1:1\n" + Example +
+           "[14/03/08 21:15:08] no marker here:a:b:5:5:5:5\n" +
+           "[14/03/08 21:15:09] ACCT: a:b:10:20:x:40\n" +
+           "[14/03/08 21:15:10] ACCT: a:b:1:2:3:4\r\n");
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2048 + 10 + 1, 1024 + 20 + 2, 3003, 1504}));
+    // After midnight nothing is reset, and yesterday's lines add nothing.
+    Append(Example);
+    Log.Read({2008, 3, 15});
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2059, 1046, 3003, 1504}));
+}
+
+TEST_F(TrafficLogTest, LineStillBeingWrittenCountsOnceWhenFinished) {
+    Append("");
+    Log.Open(LogPath);
+    const std::string Line = Example;
+    Append(Line.substr(0, 33));  // ends inside field 3
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+    Append(Line.substr(33, 6));
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+    Append(Line.substr(39));
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2048, 1024, 3000, 1500}));
+}
+
+TEST_F(TrafficLogTest, BadDateEndsThePassBehindTheLine) {
+    Append("");
+    Log.Open(LogPath);
+    Append(Example + "[99/99/99 00:00:00] ACCT: a:b:7:7:7:7\n" + Example);
+    EXPECT_THROW(Log.Read(Day), EConvertError);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2048, 1024, 3000, 1500}));
+    EXPECT_TRUE(Log.Read(Day));
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{4096, 2048, 6000, 3000}));
+}
+
+TEST_F(TrafficLogTest, TruncatedLogIsReadAgainFromItsStart) {
+    Append(std::string(4096, 'x') + "\n");
+    Log.Open(LogPath);
+    Append(Example);
+    Log.Read(Day);
+    std::filesystem::resize_file(LogPath, 0);
+    Append("[14/03/08 00:00:01] ACCT: a:b:1:2:3:4\n");
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2049, 1026, 3003, 1504}));
+}
+
+TEST_F(TrafficLogTest, EconomyCanBeNegative) {
+    Append("");
+    Log.Open(LogPath);
+    Append("[14/03/08 1] ACCT: a:b:3000:0:500:500\n");
+    Log.Read(Day);
+    EXPECT_EQ(Log.Captions('.').Economy, "Economy: -200.00%");
+}
+
+TEST_F(TrafficLogTest, TotalsAreSixtyFourBit) {
+    Append("");
+    Log.Open(LogPath);
+    std::string Lines;
+    for (int I = 0; I < 3; ++I) Lines += "[14/03/08 1] ACCT: a:b:2147483647:1:2147483647:1\n";
+    Append(Lines);
+    Log.Read(Day);
+    EXPECT_EQ(Log.CompressedInTotal(), 3 * int64_t{2147483647});
+    EXPECT_EQ(Log.Captions('.').Uncompressed, "Uncompressed: 6442450944");
+}
+
+TEST_F(TrafficLogTest, LinesLongerThanBlocksAndOverlongLines) {
+    Append("");
+    Log.Open(LogPath);
+    // A line across many read blocks still counts.
+    Append("[14/03/08 1] ACCT: a:" + std::string(300000, 'b') + ":5:6:7:8\n");
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{5, 6, 7, 8}));
+    // A line beyond a megabyte is no accounting line; the lines behind it count.
+    Append("[14/03/08 1] ACCT: a:" + std::string(1100000, 'b') + ":5:6:7:8\n" + Example);
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2053, 1030, 3007, 1508}));
+}
+
+TEST_F(TrafficLogTest, NoLogMeansStatisticsOff) {
+    Log.Open(LogPath);
+    EXPECT_FALSE(Log.LogOpen());
+    Append(Example);
+    EXPECT_FALSE(Log.Read(Day));
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(TrafficLogTest, EntriesThatAreNoReadableFileFailToOpen) {
+    std::filesystem::create_directory(LogPath);
+    EXPECT_THROW(Log.Open(LogPath), EFOpenError);
+    EXPECT_FALSE(Log.LogOpen());
+    const std::string Dangling = Dir.File("dangling.log");
+    std::filesystem::create_symlink(Dir.File("nowhere"), Dangling);
+    EXPECT_THROW(Log.Open(Dangling), EFOpenError);
+    const std::string Fifo = Dir.File("fifo.log");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    EXPECT_THROW(Log.Open(Fifo), EFOpenError);
+    EXPECT_FALSE(Log.LogOpen());
+}
+
+TEST_F(TrafficLogTest, OpeningAgainStartsFromZero) {
+    Append("");
+    Log.Open(LogPath);
+    Append(Example);
+    Log.Read(Day);
+    Log.Open(LogPath);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+    Log.Read(Day);
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace nuvaro
