@@ -18,7 +18,7 @@ namespace {
 constexpr int ClientWidth = 545;
 constexpr int ClientHeight = 258;
 // The layout is in pixels, so the font is too: texts keep their place whatever the desktop's size.
-constexpr int FontPixels = 11;
+constexpr int FontPixels = 10;
 
 // The port that each provider of ComboBox2 gives the daemon, by index.
 constexpr std::array<const char*, 6> ProviderPorts{"2026", "2030", "2036", "2040", "2046", "2003"};
@@ -182,6 +182,16 @@ QComboBox* TOKRightDlg::MakeComboBox(const char* Name, int Top, const QStringLis
     // Long items stay readable in the open list, which may be wider than the box.
     Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) + 2 * Box->view()->frameWidth());
 
+    // A chosen item shows from its start, as long items do not fit the box; in the focused box
+    // it is selected whole, so that typing replaces it.
+    connect(Box, &QComboBox::currentIndexChanged, Box, [Box] {
+        QLineEdit* Edit = Box->lineEdit();
+        if (Edit->hasFocus()) {
+            Edit->setSelection(Edit->text().size(), -Edit->text().size());
+        } else {
+            Edit->setCursorPosition(0);
+        }
+    });
     connect(Box, &QComboBox::currentIndexChanged, this, OnChange);
     connect(Box->lineEdit(), &QLineEdit::textEdited, this, [this, Box, OnChange] {
         SelectTypedItem(Box);

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+// The widget tests run without a display; the fonts come from DejaVu, which carries Cyrillic.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/dejavu");
+    }
+    QApplication App(argc, argv);
+    return RUN_ALL_TESTS();
+}
