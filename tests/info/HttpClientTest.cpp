@@ -39,7 +39,7 @@ class TOrigin {
 public:
     explicit TOrigin(bool Tls = false) {
         if (Tls)
-            Server = std::make_unique<httplib::SSLServer>(NUVARO_TEST_CERTS "/server.pem",
+            Server = std::make_unique<httplib::SSLServer>(NUVARO_TEST_CERTS "/server.crt",
                                                           NUVARO_TEST_CERTS "/server.key");
         else
             Server = std::make_unique<httplib::Server>();
@@ -255,7 +255,7 @@ TEST(HttpsTest, TunnelsThroughConnectAndChecksTheServer) {
     test::TTestProxy Proxy;
     const TProxy Through{"127.0.0.1", Proxy.Port()};
     TOrigin Secure(true);
-    THttpClient Trusting(15, NUVARO_TEST_CERTS "/ca.pem");
+    THttpClient Trusting(15, NUVARO_TEST_CERTS "/ca.crt");
     EXPECT_EQ(Trusting.HttpRequest(Through, Secure.Url("/echo"), "user:pass", ""), "seen\r\n");
     EXPECT_EQ(Secure.Last().Authorization, "Basic dXNlcjpwYXNz");
     EXPECT_EQ(Proxy.RequestLines().front(),
