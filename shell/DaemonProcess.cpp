@@ -33,16 +33,16 @@ void WaitFor(pid_t Pid) {
 }
 
 void RaisePriority() {
-    int Target = kHighPriorityNice;
-    rlimit Limit{};
-    if (getrlimit(RLIMIT_NICE, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY) {
-        const int Lowest = 20 - static_cast<int>(Limit.rlim_cur);
-        if (Lowest > Target) Target = Lowest;
-    }
     errno = 0;
     const int Current = getpriority(PRIO_PROCESS, 0);
-    // An unprivileged user may be refused: the daemon then runs at the shell's priority.
-    if (errno == 0 && Target < Current) setpriority(PRIO_PROCESS, 0, Target);
+    if (errno != 0 || Current <= kHighPriorityNice) return;
+    if (setpriority(PRIO_PROCESS, 0, kHighPriorityNice) == 0) return;
+    // Without the privilege, RLIMIT_NICE may still allow part of the way; else the daemon runs at
+    // the shell's priority.
+    rlimit Limit{};
+    if (getrlimit(RLIMIT_NICE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return;
+    const int Lowest = 20 - static_cast<int>(Limit.rlim_cur);
+    if (Lowest < Current) setpriority(PRIO_PROCESS, 0, Lowest);
 }
 
 [[noreturn]] void RunChild(const char* Path, char* const* Argv, pid_t Shell, int ErrorFd) {

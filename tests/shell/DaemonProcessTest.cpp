@@ -1,0 +1,164 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/DaemonLauncher.h"
+#include "shell/DaemonProcess.h"
+#include "support/TempDir.h"
+#include "tests/shell/Record.h"
+
+namespace nuvaro::test {
+namespace {
+
+class DaemonProcessTest : public ::testing::Test {
+protected:
+    DaemonProcessTest() : Previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(Dir.Path);
+        setenv("NUVARO_FAKE_DAEMON_RECORD", Dir.File("record").c_str(), 1);
+    }
+    ~DaemonProcessTest() override {
+        unsetenv("NUVARO_FAKE_DAEMON");
+        unsetenv("NUVARO_FAKE_DAEMON_RECORD");
+        std::filesystem::current_path(Previous);
+    }
+
+    TTempDir Dir;
+    std::filesystem::path Previous;
+};
+
+bool CanRaisePriority() {
+    const int Own = getpriority(PRIO_PROCESS, 0);
+    const pid_t Probe = fork();
+    if (Probe == 0) _exit(setpriority(PRIO_PROCESS, 0, Own - 1) == 0 ? 0 : 1);
+    int Status = 0;
+    waitpid(Probe, &Status, 0);
+    return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+// No child of the test is left, not even a zombie.
+bool NoChildLeft() {
+    return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+TEST_F(DaemonProcessTest, StartsWithNoArgumentsInTheWorkingDirectoryWithNothingInherited) {
+    // A descriptor the shell holds without close-on-exec must not reach the daemon.
+    const int Leaky = open("/dev/null", O_RDONLY);
+    ASSERT_GE(Leaky, 3);
+    TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+    ASSERT_TRUE(Daemon.Start());
+    close(Leaky);
+    const TRecord Record = WaitForRecord(Dir.File("record"));
+    ASSERT_FALSE(Record.empty());
+
+    EXPECT_EQ(Record.at("pid"), std::to_string(Daemon.Pid()));
+    EXPECT_EQ(Record.at("ppid"), std::to_string(getpid()));
+    EXPECT_EQ(Record.at("cwd"), std::filesystem::canonical(Dir.Path).string());
+    EXPECT_EQ(Record.at("argc"), "1");
+    EXPECT_EQ(Record.at("fds"), "0,1,2");
+    EXPECT_EQ(Record.at("stdin"), "/dev/null");
+    EXPECT_EQ(Record.at("stdout"), "/dev/null");
+    EXPECT_EQ(Record.at("stderr"), "/dev/null");
+    const int Own = getpriority(PRIO_PROCESS, 0);
+    const int Child = std::stoi(Record.at("nice"));
+    // Raised where the system allows it (probed in a child of the test), never lowered.
+    if (CanRaisePriority())
+        EXPECT_LT(Child, Own);
+    else
+        EXPECT_EQ(Child, Own);
+
+    const pid_t Pid = Daemon.Pid();
+    Daemon.Stop();
+    EXPECT_FALSE(Daemon.Running());
+    EXPECT_FALSE(ProcessExists(Pid));
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DaemonProcessTest, StopKillsADaemonThatIgnoresSigtermAndIsThenANoOp) {
+    setenv("NUVARO_FAKE_DAEMON", "ignore-term", 1);
+    TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+    ASSERT_TRUE(Daemon.Start());
+    ASSERT_EQ(WaitForRecord(Dir.File("record")).at("mode"), "ignore-term");
+
+    const pid_t Pid = Daemon.Pid();
+    Daemon.Stop();
+    EXPECT_FALSE(ProcessExists(Pid));
+    Daemon.Stop();
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DaemonProcessTest, ADaemonThatEndsByItselfIsNoticedAndReaped) {
+    setenv("NUVARO_FAKE_DAEMON", "exit", 1);
+    TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+    ASSERT_TRUE(Daemon.Start());
+    const pid_t Pid = Daemon.Pid();
+    ASSERT_GE(Daemon.ExitFd(), 0);
+
+    pollfd Wait{Daemon.ExitFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&Wait, 1, 20000), 1);
+    EXPECT_TRUE(Daemon.ReapIfExited());
+    EXPECT_FALSE(Daemon.Running());
+    EXPECT_FALSE(ProcessExists(Pid));
+    Daemon.Stop();
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DaemonProcessTest, AStartReplacesARunningDaemon) {
+    TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+    ASSERT_TRUE(Daemon.Start());
+    const pid_t First = Daemon.Pid();
+    ASSERT_TRUE(Daemon.Start());
+    EXPECT_FALSE(ProcessExists(First));
+    Daemon.Stop();
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DaemonProcessTest, AFileThatCannotRunIsAFailedStart) {
+    Dir.Write("not-executable", "#!/bin/sh\n");
+    std::filesystem::create_directory(Dir.File("directory"));
+    const struct {
+        std::string Path;
+        int Error;
+    } Cases[] = {{"./missing", ENOENT}, {"./not-executable", EACCES}, {"./directory", EACCES}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Path);
+        TDaemonProcess Daemon(Case.Path);
+        EXPECT_FALSE(Daemon.Start());
+        EXPECT_EQ(Daemon.LastError(), Case.Error);
+        EXPECT_FALSE(Daemon.Running());
+        EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+TEST_F(DaemonProcessTest, LauncherReportsTheEndOfTheDaemonThroughTheEventLoop) {
+    setenv("NUVARO_FAKE_DAEMON", "exit", 1);
+    TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN);
+    int Ended = 0;
+    Launcher.SetExitHandler([&Ended] { ++Ended; });
+    ASSERT_TRUE(Launcher.Start());
+
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Ended == 0 && Clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(Ended, 1);
+    EXPECT_FALSE(Launcher.Running());
+    EXPECT_TRUE(NoChildLeft());
+
+    // A second start is watched again.
+    std::filesystem::remove(Dir.File("record"));
+    ASSERT_TRUE(Launcher.Start());
+    while (Ended == 1 && Clock.elapsed() < 40000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(Ended, 2);
+}
+
+}  // namespace
+}  // namespace nuvaro::test

@@ -1,0 +1,201 @@
+// The real nuvaro_shell as a process: control channel, single instance, shutdown and the daemon's
+// life, with the fake daemon and without a display.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/TempDir.h"
+#include "tests/shell/Record.h"
+#include "tray/Process.h"
+
+namespace nuvaro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Config(int ProxyPort) {
+    return "[server]\nport = 2002\n[remote]\nname = a\nserver = 192.0.2.1:2002\nlogin = user\n"
+           "passwd = secret\nspeed_in = 16000:25000\nspeed_out = 1000:4000\n[local]\nremote = a\n"
+           "port = 127.0.0.1:" +
+           std::to_string(ProxyPort) + "\nservice_int = 0\n";
+}
+
+class ShellProcessTest : public ::testing::Test {
+protected:
+    ShellProcessTest() {
+        // Orphans of the shell come to the test, so that a daemon outliving its shell shows.
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::filesystem::create_directory(Dir.File("run"));
+        std::filesystem::permissions(Dir.File("run"), std::filesystem::perms::owner_all);
+        // Nothing listens on these ports: every request fails at once, nothing leaves the host.
+        Env = {{"QT_QPA_PLATFORM", "offscreen"},
+               {"DISPLAY", ""},
+               {"WAYLAND_DISPLAY", ""},
+               {"XDG_RUNTIME_DIR", Dir.File("run")},
+               {"NUVARO_DAEMON", NUVARO_FAKE_DAEMON_BIN},
+               {"NUVARO_FAKE_DAEMON_RECORD", Dir.File("record")},
+               {"NUVARO_BALANCE_URL", "http://127.0.0.1:" + std::to_string(FreePort())},
+               {"NUVARO_HTTP_TIMEOUT", "5"}};
+    }
+    ~ShellProcessTest() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+    // Starts the shell and waits until it answers.
+    void StartShell() {
+        Dir.Write("nuvaro.conf", Config(FreePort()));
+        Shell = std::make_unique<TProcess>(TSpawn{{NUVARO_SHELL_BIN},
+                                                  InheritedEnv(Env),
+                                                  Dir.Path.string(),
+                                                  Dir.File("shell.out"),
+                                                  Dir.File("shell.err")});
+        ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
+            << TTempDir::Read(Dir.File("shell.err"));
+    }
+
+    TRunResult Run(std::vector<std::string> Arguments) {
+        Arguments.insert(Arguments.begin(), NUVARO_SHELL_BIN);
+        return RunCommand({Arguments, InheritedEnv(Env), Dir.Path.string(), {}, {}}, 60s);
+    }
+
+    pid_t DaemonPid() {
+        const TRecord Record = WaitForRecord(Dir.File("record"));
+        return Record.empty() ? 0 : std::stoi(Record.at("pid"));
+    }
+
+    TTempDir Dir;
+    TEnv Env;
+    std::unique_ptr<TProcess> Shell;
+};
+
+TEST_F(ShellProcessTest, StatusShowsTheMenuAndASecondStartIsRefused) {
+    StartShell();
+    const TRunResult Status = Run({"--status"});
+    EXPECT_NE(Status.Out.find("Balance0001\tBalance: 0.0000\t-\n"), std::string::npos)
+        << Status.Out;
+    EXPECT_NE(Status.Out.find("\nEuropeServer1\tEU server\tchecked\n"), std::string::npos);
+    EXPECT_NE(Status.Out.find("\nN256K1\t256Kbit\tchecked\n"), std::string::npos);
+    EXPECT_NE(Status.Out.find("\nN64KBit1\t64Kbit\tchecked\n"), std::string::npos);
+    EXPECT_TRUE(Status.Out.ends_with("\nShutDown1\tShutDown\t-\ntray\tIdleIcon\n")) << Status.Out;
+
+    const TRunResult Second = Run({});
+    EXPECT_EQ(Second.ExitCode, 1);
+    EXPECT_NE(Second.Err.find("already runs"), std::string::npos) << Second.Err;
+    EXPECT_TRUE(Shell->Running());
+
+    struct stat Socket {};
+    ASSERT_EQ(stat(Dir.File("run/nuvaro-shell").c_str(), &Socket), 0);
+    EXPECT_TRUE(S_ISSOCK(Socket.st_mode));
+    EXPECT_EQ(Socket.st_mode & 077, 0u);
+}
+
+TEST_F(ShellProcessTest, AClickWaitsForItsMessageBoxWhichDismissAnswers) {
+    Env["NUVARO_DAEMON"] = "./missing";
+    StartShell();
+    // Start-up's own box is open and is answered through the channel.
+    EXPECT_NE(Run({"--status"}).Out.find("\nmessage\tНе могу запустить Nuvaro!!!\n"),
+              std::string::npos);
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 1);
+
+    TProcess Click(TSpawn{{NUVARO_SHELL_BIN, "--click", "RestartNuvaro1"},
+                          InheritedEnv(Env),
+                          Dir.Path.string(),
+                          Dir.File("click.out"),
+                          {}});
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Run({"--status"}).Out.find("\nmessage\t") != std::string::npos; }, 60s));
+    EXPECT_TRUE(Click.Running());
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+    ASSERT_TRUE(Click.WaitExit(60s));
+    EXPECT_EQ(WEXITSTATUS(Click.Status()), 0);
+    const std::string Out = TTempDir::Read(Dir.File("click.out"));
+    EXPECT_TRUE(Out.ends_with("\ntray\tIdleIcon\n")) << Out;
+}
+
+TEST_F(ShellProcessTest, ClickRefusesAnUnknownItem) {
+    StartShell();
+    const TRunResult Click = Run({"--click", "Nothing1"});
+    EXPECT_EQ(Click.ExitCode, 1);
+    EXPECT_NE(Click.Err.find("Nothing1"), std::string::npos);
+}
+
+// The daemon ends with the shell however the shell ends, and the shell reaps it: nothing is left
+// for the test, which adopts orphans.
+TEST_F(ShellProcessTest, ShutDownClickAndSignalsEndTheShellAndTheDaemon) {
+    for (const std::string How : {"click", "SIGTERM", "SIGINT"}) {
+        SCOPED_TRACE(How);
+        std::filesystem::remove(Dir.File("record"));
+        StartShell();
+        const pid_t Daemon = DaemonPid();
+        ASSERT_GT(Daemon, 0);
+        if (How == "click") {
+            const TRunResult Click = Run({"--click", "ShutDown1"});
+            EXPECT_EQ(Click.ExitCode, 0);
+            EXPECT_NE(Click.Out.find("\ntray\tIdleIcon\n"), std::string::npos);
+        } else {
+            kill(Shell->Pid(), How == "SIGTERM" ? SIGTERM : SIGINT);
+        }
+        ASSERT_TRUE(Shell->WaitExit(60s));
+        EXPECT_TRUE(WIFEXITED(Shell->Status()) && WEXITSTATUS(Shell->Status()) == 0);
+        EXPECT_FALSE(ProcessExists(Daemon));
+        EXPECT_EQ(Run({"--status"}).ExitCode, 1);
+    }
+}
+
+TEST_F(ShellProcessTest, AKilledShellTakesTheDaemonWithIt) {
+    StartShell();
+    const pid_t Daemon = DaemonPid();
+    ASSERT_GT(Daemon, 0);
+    Shell->Kill();
+
+    // The orphan comes to the test; it must already have been killed.
+    int Status = 0;
+    ASSERT_TRUE(WaitUntil([&] { return waitpid(Daemon, &Status, WNOHANG) == Daemon; }, 60s));
+    EXPECT_TRUE(WIFSIGNALED(Status));
+    EXPECT_EQ(WTERMSIG(Status), SIGKILL);
+}
+
+TEST_F(ShellProcessTest, ControlCommandsFailWhenNoShellRuns) {
+    for (const auto& Arguments : std::vector<std::vector<std::string>>{
+             {"--status"}, {"--dismiss"}, {"--click", "Balance0001"}}) {
+        const TRunResult Result = Run(Arguments);
+        EXPECT_EQ(Result.ExitCode, 1) << Arguments[0];
+        EXPECT_NE(Result.Err.find("no shell is running"), std::string::npos);
+    }
+}
+
+TEST_F(ShellProcessTest, CheckConfigPrintsWhatASaveWouldWriteWithoutAnyWindow) {
+    Dir.Write("in.conf", "[remote]\nname = a\nserver = h:1\n");
+    const TRunResult Checked = Run({"--check-config", "in.conf"});
+    EXPECT_EQ(Checked.ExitCode, 0);
+    EXPECT_NE(Checked.Out.find("traffic = 60\r\n"), std::string::npos) << Checked.Out;
+    EXPECT_NE(Checked.Out.find("server = h:1\r\n"), std::string::npos);
+    EXPECT_NE(Checked.Err.find("не заполнен login\n"), std::string::npos) << Checked.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro.conf")));
+
+    Dir.Write("bad.conf", "[server]\nport = x\n");
+    const TRunResult Bad = Run({"--check-config", "bad.conf"});
+    EXPECT_EQ(Bad.ExitCode, 1);
+    EXPECT_EQ(Bad.Out, "");
+    EXPECT_EQ(Bad.Err, "'x' is not a valid integer value\n");
+
+    EXPECT_EQ(Run({"--check-config", "missing.conf"}).ExitCode, 1);
+}
+
+TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
+    for (const auto& Arguments : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--click"}, {"--status", "x"}, {"--check-config"}}) {
+        EXPECT_EQ(Run(Arguments).ExitCode, 2) << Arguments[0];
+    }
+    EXPECT_EQ(Run({"--version"}).Out, "nuvaro_shell 0.6alfa\n");
+    EXPECT_NE(Run({"--help"}).Out.find("NUVARO_STATS_INTERVAL_MS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nuvaro::test
