@@ -117,21 +117,23 @@ TEST(OKRightDlg, StartState) {
     EXPECT_FALSE(test::Control<QPushButton>(Dialog, "CancelBtn")->isDefault());
 }
 
+// The focus starts on OK and Tab walks the controls in the form's order, wrapping around.
 TEST(OKRightDlg, TabOrder) {
     TOKRightDlg Dialog;
-    const std::vector<QString> Expected{"OKBtn",     "CancelBtn", "Edit1",     "Edit2",    "Edit5",
-                                        "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"};
-    std::vector<QString> Order;
-    QWidget* Widget = test::Control<QWidget>(Dialog, "OKBtn");
-    for (size_t Step = 0; Step < 100 && Order.size() < Expected.size(); ++Step) {
-        const QString Name = Widget->objectName();
-        if (Widget->parentWidget() == &Dialog &&
-            std::find(Expected.begin(), Expected.end(), Name) != Expected.end()) {
-            Order.push_back(Name);
-        }
-        Widget = Widget->nextInFocusChain();
+    Select(Box(Dialog, "ComboBox1"), 2);  // every box enabled, so that each takes its turn
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    auto FocusName = [] {
+        QWidget* Widget = QApplication::focusWidget();
+        while (Widget && Widget->objectName().isEmpty()) Widget = Widget->parentWidget();
+        return Widget ? Widget->objectName() : QString();
+    };
+    const QString Expected[] = {"OKBtn",     "CancelBtn", "Edit1",     "Edit2",     "Edit5",
+                                "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "OKBtn"};
+    for (const QString& Name : Expected) {
+        EXPECT_EQ(FocusName(), Name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(Order, Expected);
 }
 
 TEST(OKRightDlg, CentredOnTheScreen) {

@@ -153,6 +153,10 @@ struct TChoiceCase {
     int32_t OutMax;
 };
 
+void PrintTo(const TChoiceCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class ChoiceTable : public RunFirstSetupTest, public ::testing::WithParamInterface<TChoiceCase> {};
 
 // The file written for a choice, read back: what the daemon will see.

@@ -15,6 +15,11 @@ struct TSpeedCase {
     int32_t OutMax;
 };
 
+void PrintTo(const TSpeedCase& Case, std::ostream* Out) {
+    *Out << "type " << Case.ConnectionType << ", ground " << Case.GroundSpeed << ", satellite "
+         << Case.SatelliteSpeed;
+}
+
 class SpeedTable : public ::testing::TestWithParam<TSpeedCase> {};
 
 TEST_P(SpeedTable, FillsMruAndSpeeds) {
