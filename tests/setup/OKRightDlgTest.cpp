@@ -250,7 +250,7 @@ TEST(OKRightDlg, TypingOverABoxClearsItsSelection) {
     EXPECT_EQ(Ground->count(), 7);
     QTest::keyClick(Ground->lineEdit(), Qt::Key_Return);  // Enter adds no item
     EXPECT_EQ(Ground->count(), 7);
-    EXPECT_EQ(Dialog.Choices().GroundSpeed, Ground->currentIndex());
+    EXPECT_EQ(Ground->currentIndex(), -1);
 
     TypeOver(Ground->lineEdit(), QStringLiteral("ADSL 64/64"));
     EXPECT_EQ(Ground->currentIndex(), 1);
