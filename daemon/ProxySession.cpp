@@ -10,6 +10,8 @@ namespace {
 constexpr size_t BufferSize = 16 * 1024;
 // A user who opens a connection, or keeps one open between requests, without sending a request.
 constexpr auto HeadTimeout = std::chrono::seconds(60);
+// How long an error answer waits for the user to close before the connection is dropped.
+constexpr auto LingerTimeout = std::chrono::seconds(5);
 
 constexpr std::string_view BadRequestPage =
     "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
@@ -43,7 +45,8 @@ void TProxySession::Start() {
 }
 
 void TProxySession::OnTick(TClock::time_point Now) {
-    if (Phase == EPhase::Head && Now - HeadSince >= HeadTimeout) {
+    if ((Phase == EPhase::Head && Now - HeadSince >= HeadTimeout) ||
+        (Phase == EPhase::Replying && Now - ReplySince >= LingerTimeout)) {
         Close();
         return;
     }
@@ -317,14 +320,34 @@ void TProxySession::FailResponse() {
 
 void TProxySession::Reply(std::string_view Page) {
     Phase = EPhase::Replying;
+    ReplySince = TClock::now();
     EndOrigin();
     asio::async_write(User, asio::buffer(Page.data(), Page.size()),
-                      [Me = Self<TProxySession>()](std::error_code, size_t) {
+                      [Me = Self<TProxySession>()](std::error_code Error, size_t) {
                           if (Me->Closed) return;
+                          if (Error) {
+                              Me->Close();
+                              return;
+                          }
                           std::error_code Ignored;
                           Me->User.shutdown(asio::socket_base::shutdown_send, Ignored);
-                          Me->Close();
+                          Me->Linger();
                       });
+}
+
+void TProxySession::Linger() {
+    // Whatever the user still sends is read and dropped until the user closes: closing with
+    // unread bytes would reset the connection and could destroy the answer on its way.
+    In.resize(BufferSize);
+    User.async_read_some(asio::buffer(In),
+                         [Me = Self<TProxySession>()](std::error_code Error, size_t) {
+                             if (Me->Closed) return;
+                             if (Error) {
+                                 Me->Close();
+                                 return;
+                             }
+                             Me->Linger();
+                         });
 }
 
 }  // namespace nuvaro

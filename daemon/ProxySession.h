@@ -36,10 +36,12 @@ private:
     void MaybeFinish();
     // Answers with a fixed error page and closes; only while nothing was sent to the user yet.
     void Reply(std::string_view Page);
+    void Linger();
     void FailResponse();
 
     EPhase Phase = EPhase::Head;
     TClock::time_point HeadSince;
+    TClock::time_point ReplySince;
 
     // Bytes from the user, [InBegin, InEnd) not yet handled.
     std::vector<char> In;
