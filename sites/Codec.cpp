@@ -38,7 +38,7 @@ int Base64Digit(char C) {
 
 }  // namespace
 
-std::string Md5Hex(std::string_view Bytes) {
+std::string Md5UpperHex(std::string_view Bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> Digest{};
     unsigned int Size = 0;
     if (EVP_Digest(Bytes.data(), Bytes.size(), Digest.data(), &Size, EVP_md5(), nullptr) != 1) {

@@ -8,7 +8,7 @@
 namespace nuvaro {
 
 // Upper-case hex MD5 of the bytes.
-std::string Md5Hex(std::string_view Bytes);
+std::string Md5UpperHex(std::string_view Bytes);
 
 // Standard base64 with padding; nullopt for anything else.
 std::optional<std::string> Base64Decode(std::string_view Text);

@@ -250,7 +250,7 @@ TFetch TCurl::Fetch(const std::string& Url, const TFetchOptions& Options) {
     }
     curl_easy_setopt(Curl, CURLOPT_URL, Url.c_str());
     curl_easy_setopt(Curl, CURLOPT_PROXY, Options.Proxy.c_str());
-    curl_easy_setopt(Curl, CURLOPT_CAINFO, CaBundle().c_str());
+    curl_easy_setopt(Curl, CURLOPT_CAINFO, Options.CaFile.c_str());
     curl_easy_setopt(Curl, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(Curl, CURLOPT_FOLLOWLOCATION, Options.Follow ? 1L : 0L);
     curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, Headers);

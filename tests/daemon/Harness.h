@@ -94,6 +94,7 @@ struct TFetchOptions {
     std::vector<std::string> Headers;
     bool Follow = false;
     bool ChunkedUpload = false;  // send Body with Transfer-Encoding: chunked, in small pieces
+    std::string CaFile = CaBundle();
 
     TFetchOptions& Via(std::string Value) {
         Proxy = std::move(Value);
@@ -121,6 +122,10 @@ struct TFetchOptions {
     }
     TFetchOptions& Chunked() {
         ChunkedUpload = true;
+        return *this;
+    }
+    TFetchOptions& TrustOnly(std::string File) {
+        CaFile = std::move(File);
         return *this;
     }
 };
