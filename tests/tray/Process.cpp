@@ -115,7 +115,9 @@ TProcess& TProcess::operator=(TProcess&& Other) noexcept {
     return *this;
 }
 
-TProcess::~TProcess() { Stop(); }
+TProcess::~TProcess() {
+    Stop();
+}
 
 bool TProcess::Running() {
     if (Pid_ <= 0 || Reaped_) return false;
