@@ -59,27 +59,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     } catch (const nuvaro::EConvertError&) {
     }
 
-    const int Fd = memfd_create("fuzz-log", MFD_CLOEXEC);
-    if (Fd < 0) return 0;
-    nuvaro::TTrafficLog Follower;
-    Follower.Open("/proc/self/fd/" + std::to_string(Fd));
-    if (!Follower.LogOpen()) std::abort();
-    size_t Done = 0;
-    size_t Step = 1 + Pieces % 61;
-    while (Done < Log.size()) {
-        const size_t Piece = std::min(Step, Log.size() - Done);
-        if (::write(Fd, Log.data() + Done, Piece) != static_cast<ssize_t>(Piece)) std::abort();
-        Done += Piece;
-        Step = 1 + (Step * 7 + Pieces) % 97;
-        ReadAll(Follower, Today);
-    }
-    ::close(Fd);
-
     const auto Expected = ReferenceTotals(Log, Today);
-    const std::array<int64_t, 4> Got = {Follower.CompressedInTotal(), Follower.CompressedOutTotal(),
-                                        Follower.UncompressedTotalA(),
-                                        Follower.UncompressedTotalB()};
-    if (Got != Expected) std::abort();
-    Follower.Captions(',');
+    // Once in pieces with a pass after each (lines cut between passes), once in one pass.
+    for (const bool InPieces : {true, false}) {
+        const int Fd = memfd_create("fuzz-log", MFD_CLOEXEC);
+        if (Fd < 0) return 0;
+        nuvaro::TTrafficLog Follower;
+        Follower.Open("/proc/self/fd/" + std::to_string(Fd));
+        if (!Follower.LogOpen()) std::abort();
+        size_t Done = 0;
+        size_t Step = InPieces ? 1 + Pieces % 61 : Log.size();
+        while (Done < Log.size()) {
+            const size_t Piece = std::min(Step, Log.size() - Done);
+            if (::write(Fd, Log.data() + Done, Piece) != static_cast<ssize_t>(Piece)) std::abort();
+            Done += Piece;
+            if (InPieces) Step = 1 + (Step * 7 + Pieces) % 97;
+            ReadAll(Follower, Today);
+        }
+        ::close(Fd);
+        const std::array<int64_t, 4> Got = {
+            Follower.CompressedInTotal(), Follower.CompressedOutTotal(),
+            Follower.UncompressedTotalA(), Follower.UncompressedTotalB()};
+        if (Got != Expected) std::abort();
+        Follower.Captions(',');
+    }
     return 0;
 }

@@ -94,7 +94,8 @@ std::optional<TDate> ParseLogDate(std::string_view Text, const TDate& Today) {
 }
 
 TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today) {
-    const auto IsToday = [&Today](std::string_view DateText) {
+    const auto IsToday = [&Today](std::string_view Head) {
+        const std::string_view DateText = traffic::DateTextOf(Head);
         const auto Date = ParseLogDate(DateText, Today);
         if (!Date) traffic::ThrowBadDate(DateText);
         return *Date == Today;

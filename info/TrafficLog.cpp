@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "config/Errors.h"
@@ -25,6 +26,25 @@ int64_t SaturatingAdd(int64_t A, int64_t B) {
     int64_t Sum = 0;
     if (!__builtin_add_overflow(A, B, &Sum)) return Sum;
     return B > 0 ? INT64_MAX : INT64_MIN;
+}
+
+// One to eight decimal digits and nothing else, read as one word; Text may be read up to eight
+// bytes from its start. Anything else is nullopt.
+std::optional<int32_t> PlainDigits(const char* Text, size_t Length) {
+    if (Length == 0 || Length > 8) return std::nullopt;
+    uint64_t Word = 0;
+    std::memcpy(&Word, Text, sizeof Word);
+    // Move the digits to the top of the word and fill the bytes below them with '0'.
+    const unsigned Spare = 8 * static_cast<unsigned>(8 - Length);
+    constexpr uint64_t Zeros = 0x3030303030303030;
+    if (Spare != 0) Word = (Word << Spare) | (Zeros >> (64 - Spare));
+    // A byte below '0' sets its top bit when '0' is taken away, one above '9' when 0x46 is added.
+    if (((Word + 0x4646464646464646) | (Word - Zeros)) & 0x8080808080808080) return std::nullopt;
+    // Pairs, then fours, then all eight digits combined by multiplication.
+    uint64_t Value = ((Word - Zeros) * 2561) >> 8 & 0x00FF00FF00FF00FF;
+    Value = (Value * 6553601) >> 16 & 0x0000FFFF0000FFFF;
+    Value = (Value * 42949672960001) >> 32;
+    return static_cast<int32_t>(Value);
 }
 
 [[noreturn]] void ThrowSystemError(const char* What, const std::string& Path) {
@@ -65,7 +85,8 @@ void TTrafficLog::Open(const std::string& Path) {
     Partial.clear();
     SkippingLongLine = false;
     Position = Status.st_size;
-    Block.resize(BlockSize);
+    // Eight spare bytes let a field at the block's end be loaded as one word.
+    Block.resize(BlockSize + 8);
 }
 
 bool TTrafficLog::Read(const TDate& Today) {
@@ -85,36 +106,76 @@ bool TTrafficLog::Read(const TDate& Today) {
         if (Got < 0 && errno == EINTR) continue;
         if (Got < 0) ThrowSystemError("Cannot read", FilePath);
         if (Got == 0) break;
-        const std::string_view Bytes(Block.data(), static_cast<size_t>(Got));
-        size_t Start = 0;
-        while (Start < Bytes.size()) {
-            const size_t Lf = Bytes.find('\n', Start);
-            if (Lf == std::string_view::npos) {
-                HoldPartial(Bytes.substr(Start));
-                break;
-            }
-            const std::string_view Piece = Bytes.substr(Start, Lf - Start);
-            Start = Lf + 1;
-            try {
-                if (SkippingLongLine) {
-                    SkippingLongLine = false;
-                } else if (Partial.empty()) {
-                    CountLine(Piece, Today);
-                } else {
-                    HoldPartial(Piece);
-                    if (!SkippingLongLine) CountLine(Partial, Today);
-                    SkippingLongLine = false;
-                    Partial.clear();
-                }
-            } catch (...) {
-                // The next pass carries on behind the line that ended this one.
-                Position += static_cast<int64_t>(Start);
-                Partial.clear();
-                throw;
-            }
-        }
+        ReadBlock(std::string_view(Block.data(), static_cast<size_t>(Got)), Today);
         Position += Got;
     }
+    return true;
+}
+
+void TTrafficLog::ReadBlock(std::string_view Bytes, const TDate& Today) {
+    Index.Build(Bytes);
+    // Most blocks hold no CR at all; their lines need no check of their own.
+    const bool BlockHasCr = Bytes.find('\r') != std::string_view::npos;
+    size_t Start = 0;
+    while (Start < Bytes.size()) {
+        const size_t Lf = Index.NextLf(Start, Bytes.size());
+        if (Lf == Bytes.size()) {
+            HoldPartial(Bytes.substr(Start));
+            return;
+        }
+        const size_t LineStart = Start;
+        Start = Lf + 1;
+        try {
+            if (SkippingLongLine) {
+                SkippingLongLine = false;
+            } else if (!Partial.empty()) {
+                HoldPartial(Bytes.substr(LineStart, Lf - LineStart));
+                if (!SkippingLongLine) CountLine(Partial, Today, true);
+                SkippingLongLine = false;
+                Partial.clear();
+            } else if (BlockHasCr || !CountDaemonLine(Bytes, LineStart, Lf, Today)) {
+                CountLine(Bytes.substr(LineStart, Lf - LineStart), Today, BlockHasCr);
+            }
+        } catch (...) {
+            // The next pass carries on behind the line that ended this one.
+            Position += static_cast<int64_t>(Start);
+            Partial.clear();
+            throw;
+        }
+    }
+}
+
+bool TTrafficLog::CountDaemonLine(std::string_view Bytes, size_t Start, size_t End,
+                                  const TDate& Today) {
+    // The daemon's own shape: a head that starts like the last one read (a first byte, the same
+    // date text, a space), then "] ACCT:", two fields, and fields 3 to 6 of plain digits. Such a
+    // line is read straight from the block's index; its result is the one of the general path.
+    const std::string_view Line = Bytes.substr(Start, End - Start);
+    const size_t DateLength = CachedDateText.size();
+    if (DateLength == 0 || !(Today == CachedToday) || Line.size() < DateLength + 9 ||
+        Line[0] == ' ' || Line[0] == ']' || Line[DateLength + 1] != ' ' ||
+        Line.compare(1, DateLength, CachedDateText) != 0)
+        return false;
+    // The date text holds only digits and '/': the first ']' comes behind it.
+    const size_t Bracket = Index.NextBracket(Start + DateLength + 2, End);
+    if (End - Bracket < 7 || Bytes.compare(Bracket + 1, 6, " ACCT:") != 0) return false;
+    if (!CachedIsToday) return true;
+    size_t Colon = Bracket + 6;
+    for (int Field = 1; Field <= 2; ++Field) {
+        Colon = Index.NextColon(Colon + 1, End);
+        if (Colon == End) return false;
+    }
+    std::array<int32_t, 4> Values{};
+    for (size_t Field = 0; Field < Values.size(); ++Field) {
+        const size_t Next = Index.NextColon(Colon + 1, End);
+        // Fields 3 to 5 end at a colon; field 6 at the next colon or the line's end.
+        if (Next == End && Field < 3) return false;
+        const auto Value = PlainDigits(Bytes.data() + Colon + 1, Next - Colon - 1);
+        if (!Value) return false;
+        Values[Field] = *Value;
+        Colon = Next;
+    }
+    for (size_t I = 0; I < Values.size(); ++I) Totals[I] = SaturatingAdd(Totals[I], Values[I]);
     return true;
 }
 
@@ -129,26 +190,34 @@ void TTrafficLog::HoldPartial(std::string_view Bytes) {
     Partial.append(Bytes);
 }
 
-void TTrafficLog::CountLine(std::string_view Line, const TDate& Today) {
-    const auto IsToday = [this, &Today](std::string_view DateText) {
-        if (DateText != CachedDateText || !(Today == CachedToday)) {
-            const auto Date = ParseLogDate(DateText, Today);
-            if (!Date) traffic::ThrowBadDate(DateText);
-            CachedDateText.assign(DateText);
-            CachedToday = Today;
-            CachedIsToday = *Date == Today;
-        }
-        return CachedIsToday;
-    };
+bool TTrafficLog::IsToday(std::string_view Head, const TDate& Today) {
+    // A head that starts like the last one, its date text followed by a space or the end, has
+    // the same date text; no search for the space is needed.
+    const size_t Length = CachedDateText.size();
+    const bool SameText = Length != 0 && Today == CachedToday && Head.size() > Length &&
+                          Head[0] != ' ' && Head.compare(1, Length, CachedDateText) == 0 &&
+                          (Head.size() == Length + 1 || Head[Length + 1] == ' ');
+    if (SameText) return CachedIsToday;
+    const std::string_view DateText = traffic::DateTextOf(Head);
+    const auto Date = ParseLogDate(DateText, Today);
+    if (!Date) traffic::ThrowBadDate(DateText);
+    CachedDateText.assign(DateText);
+    CachedToday = Today;
+    CachedIsToday = *Date == Today;
+    return CachedIsToday;
+}
+
+void TTrafficLog::CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr) {
+    const auto IsTodayFn = [this, &Today](std::string_view Head) { return IsToday(Head, Today); };
     TAcctLine Parsed;
-    if (Line.find('\r') == std::string_view::npos) {
-        Parsed = traffic::ParseCleanLine(Line, IsToday);
+    if (!MayHaveCr || Line.find('\r') == std::string_view::npos) {
+        Parsed = traffic::ParseCleanLine(Line, IsTodayFn);
     } else {
         std::string Clean;
         Clean.reserve(Line.size());
         for (char C : Line)
             if (C != '\r') Clean += C;
-        Parsed = traffic::ParseCleanLine(Clean, IsToday);
+        Parsed = traffic::ParseCleanLine(Clean, IsTodayFn);
     }
     for (int I = 0; I < Parsed.FieldCount; ++I)
         Totals[static_cast<size_t>(I)] =

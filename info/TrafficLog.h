@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "info/ByteIndex.h"
+
 namespace nuvaro {
 
 // A calendar day.
@@ -83,7 +85,10 @@ public:
     TTrafficCaptions Captions(char DecimalSeparator) const;
 
 private:
-    void CountLine(std::string_view Line, const TDate& Today);
+    void ReadBlock(std::string_view Bytes, const TDate& Today);
+    bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TDate& Today);
+    void CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr);
+    bool IsToday(std::string_view Head, const TDate& Today);
     void HoldPartial(std::string_view Bytes);
     void CloseFile();
 
@@ -91,6 +96,7 @@ private:
     std::string FilePath;
     int64_t Position = 0;  // file offset of the next byte to read
     std::vector<char> Block;
+    TByteIndex Index;               // of the block being read
     std::string Partial;            // the last line's bytes read so far, its LF still missing
     bool SkippingLongLine = false;  // inside a line too long to be an accounting line
     std::array<int64_t, 4> Totals{};

@@ -145,6 +145,48 @@ TEST_F(TrafficLogTest, LinesLongerThanBlocksAndOverlongLines) {
     EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2053, 1030, 3007, 1508}));
 }
 
+TEST_F(TrafficLogTest, FollowerAgreesWithTheLineParser) {
+    // Each line comes behind a line of the same day, so that the follower's shortcut for the
+    // daemon's own lines sees it; the totals must be what the line parser gives.
+    const std::string Lines[] = {
+        "[14/03/08 1] ACCT: a:b:12345678:87654321:99999999:1",
+        "[14/03/08 1] ACCT: a:b:123456789:1:1:1",
+        "[14/03/08 1] ACCT: a:b:1234567890:1:1:1",
+        "[14/03/08 1] ACCT: a:b:0:00000000:1:2:extra",
+        "[14/03/08 1] ACCT: a:b: 5:-6:+7:8",
+        "[14/03/08 1] ACCT: a:b:1:2:3:",
+        "[14/03/08 1] ACCT: a:b:1:2:3",
+        "[14/03/08 1] ACCT: a:b:1:2:3:4x",
+        "[14/03/08 1] ACCT:a:b:1:2:3:4",
+        "[14/03/08 1] ACCT: a:b:c:1:2:3:4",
+        "[14/03/08 1]  ACCT: a:b:1:2:3:4",
+        "[14/03/08 1]] ACCT: a:b:1:2:3:4",
+        "[14/03/08] ACCT: a:b:1:2:3:4",
+        "x14/03/08 1] ACCT: a:b:1:2:3:4",
+        "[14/03/08 1] xACCT: a:b:1:2:3:4",
+        "[14/03/081] ACCT: a:b:1:2:3:4",
+        "[14/03/08 x:y] ACCT: a:b:1:2:3:4",
+        "[13/03/08 1] ACCT: a:b:1:2:3:4",
+        "[14/03/08 1] ACCT: a:b:1:2:3:4",
+    };
+    for (const auto& Line : Lines) {
+        const std::string Primer = "[14/03/08 0] ACCT: a:b:0:0:0:0\n";
+        TTrafficLog Fresh;
+        Dir.Write("client.log", "");
+        Fresh.Open(LogPath);
+        Append(Primer + Line + "\n" + Primer + Line + "\n");
+        ASSERT_TRUE(Fresh.Read(Day)) << Line;
+        const TAcctLine Parsed = ParseAcctLine(Line, Day);
+        std::array<int64_t, 4> Expected{};
+        for (int I = 0; I < Parsed.FieldCount; ++I)
+            Expected[static_cast<size_t>(I)] = 2 * int64_t{Parsed.Fields[static_cast<size_t>(I)]};
+        EXPECT_EQ((std::array<int64_t, 4>{Fresh.CompressedInTotal(), Fresh.CompressedOutTotal(),
+                                          Fresh.UncompressedTotalA(), Fresh.UncompressedTotalB()}),
+                  Expected)
+            << Line;
+    }
+}
+
 TEST_F(TrafficLogTest, NoLogMeansStatisticsOff) {
     Log.Open(LogPath);
     EXPECT_FALSE(Log.LogOpen());

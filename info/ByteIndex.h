@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace nuvaro {
+
+// Where line feeds, colons and closing brackets occur in a block of text, as bitmaps (bit i of
+// word w stands for byte 64 * w + i), so that a reader can step from one to the next without
+// searching the bytes again.
+class TByteIndex {
+public:
+    void Build(std::string_view Text);
+
+    // The position of the first such byte at or after From and before Limit; Limit when none.
+    size_t NextLf(size_t From, size_t Limit) const { return Next(Lf, From, Limit); }
+    size_t NextColon(size_t From, size_t Limit) const { return Next(Colon, From, Limit); }
+    size_t NextBracket(size_t From, size_t Limit) const { return Next(Bracket, From, Limit); }
+
+private:
+    static size_t Next(const std::vector<uint64_t>& Mask, size_t From, size_t Limit) {
+        if (From >= Limit) return Limit;
+        size_t W = From / 64;
+        uint64_t Bits = Mask[W] & (~uint64_t{0} << (From % 64));
+        while (Bits == 0) {
+            if (++W * 64 >= Limit) return Limit;
+            Bits = Mask[W];
+        }
+        const size_t At = W * 64 + static_cast<size_t>(__builtin_ctzll(Bits));
+        return At < Limit ? At : Limit;
+    }
+
+    std::vector<uint64_t> Lf, Colon, Bracket;
+};
+
+}  // namespace nuvaro
