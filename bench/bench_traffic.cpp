@@ -55,6 +55,15 @@ void WriteLog(std::ofstream& Out, int64_t Megabytes, const std::string& Lines) {
     Out.flush();
 }
 
+// Waits until the written lines are on disk, so that write-back does not compete with the pass.
+void Settle() {
+    const int Fd = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fdatasync(Fd);
+        ::close(Fd);
+    }
+}
+
 long PeakRssKiB() {
     rusage Usage{};
     getrusage(RUSAGE_SELF, &Usage);
@@ -71,6 +80,8 @@ void BM_TrafficLogRead(benchmark::State& State) {
         nuvaro::TTrafficLog Log;
         Log.Open(Path());
         WriteLog(Out, State.range(0), Lines);
+        Out.close();
+        Settle();
         Bytes = static_cast<int64_t>(std::filesystem::file_size(Path()));
         State.ResumeTiming();
         Log.Read(Today);
