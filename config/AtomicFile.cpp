@@ -35,8 +35,8 @@ fs::path Target(const std::string& FileName) {
 class TTempFile {
 public:
     explicit TTempFile(const fs::path& Target) {
-        std::string Pattern =
-            (Target.parent_path() / ("." + Target.filename().string() + ".XXXXXX")).string();
+        const std::string Base = Target.filename().string();
+        std::string Pattern = (Target.parent_path() / ("." + Base + ".XXXXXX")).string();
         std::vector<char> Name(Pattern.begin(), Pattern.end());
         Name.push_back('\0');
         Fd = ::mkostemp(Name.data(), O_CLOEXEC);
