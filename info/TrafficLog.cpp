@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@ int64_t SaturatingAdd(int64_t A, int64_t B) {
 // One to eight decimal digits and nothing else, read as one word; Text may be read up to eight
 // bytes from its start. Anything else is nullopt.
 std::optional<int32_t> PlainDigits(const char* Text, size_t Length) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     if (Length == 0 || Length > 8) return std::nullopt;
     uint64_t Word = 0;
     std::memcpy(&Word, Text, sizeof Word);
