@@ -18,6 +18,11 @@ const TSatCase kSatCases[] = {
     {"SATGSIR", "Sat Balance: 64.80"},
 };
 
+// Names the case by its code in test lists.
+void PrintTo(const TSatCase& Case, std::ostream* Out) {
+    *Out << Case.Code;
+}
+
 class TSatBalanceTrayTest : public TTrayTest, public ::testing::WithParamInterface<TSatCase> {};
 
 TEST_P(TSatBalanceTrayTest, ProviderBalanceShowsAtStartAndOnClick) {
