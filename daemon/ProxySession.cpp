@@ -1,6 +1,10 @@
 #include "daemon/ProxySession.h"
 
+#include <sys/socket.h>
+
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace nuvaro {
@@ -22,13 +26,13 @@ constexpr std::string_view BadGatewayPage =
 constexpr std::string_view Established = "HTTP/1.1 200 Connection established\r\n\r\n";
 
 // Moves the unhandled bytes to the front and makes room for more, up to the head limit.
-void MakeRoom(std::vector<char>& Buffer, size_t& Begin, size_t& End) {
+void MakeRoom(TByteBuffer& Buffer, size_t& Begin, size_t& End) {
     if (Begin > 0) {
-        std::memmove(Buffer.data(), Buffer.data() + Begin, End - Begin);
+        std::memmove(Buffer.Data(), Buffer.Data() + Begin, End - Begin);
         End -= Begin;
         Begin = 0;
     }
-    if (End == Buffer.size()) Buffer.resize(std::min(Buffer.size() * 2, MaxHeadSize));
+    if (End == Buffer.Size()) Buffer.Resize(std::min(Buffer.Size() * 2, MaxHeadSize));
 }
 
 }  // namespace
@@ -56,8 +60,9 @@ void TProxySession::OnTick(TClock::time_point Now) {
 void TProxySession::ReadHead() {
     Phase = EPhase::Head;
     // Empty lines before a request are allowed and skipped.
-    while (InEnd - InBegin >= 2 && In[InBegin] == '\r' && In[InBegin + 1] == '\n') InBegin += 2;
-    const std::string_view Data(In.data() + InBegin, InEnd - InBegin);
+    while (InEnd - InBegin >= 2 && In.Data()[InBegin] == '\r' && In.Data()[InBegin + 1] == '\n')
+        InBegin += 2;
+    const std::string_view Data(In.Data() + InBegin, InEnd - InBegin);
     if (const size_t Size = FindHeadEnd(Data); Size > 0) {
         OnHead(Size);
         return;
@@ -67,7 +72,7 @@ void TProxySession::ReadHead() {
         return;
     }
     MakeRoom(In, InBegin, InEnd);
-    User.async_read_some(asio::buffer(In.data() + InEnd, In.size() - InEnd),
+    User.async_read_some(asio::buffer(In.Data() + InEnd, In.Size() - InEnd),
                          [Me = Self<TProxySession>()](std::error_code Error, size_t Size) {
                              if (!Me->Live()) return;
                              if (Error) {
@@ -79,21 +84,53 @@ void TProxySession::ReadHead() {
                          });
 }
 
+namespace {
+
+std::string KeyOf(const TRequestHead& Request) {
+    std::string Key = Request.Host;
+    for (char& C : Key) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return Key + ":" + std::to_string(Request.Port);
+}
+
+}  // namespace
+
 void TProxySession::OnHead(size_t Size) {
-    auto Parsed = ParseRequestHead(std::string_view(In.data() + InBegin, Size));
+    auto Parsed = ParseRequestHead(std::string_view(In.Data() + InBegin, Size));
     if (!Parsed) {
         Reply(BadRequestPage);
         return;
     }
     Request = std::move(*Parsed);
+    HeadBegin = InBegin;
     HeadSize = Size;
+    if (CanReuseOrigin()) {
+        Reused = true;
+        StartExchange();
+        return;
+    }
+    EndOrigin();
+    Connect();
+}
+
+bool TProxySession::CanReuseOrigin() {
+    if (!HasOrigin() || Request.IsConnect || KeyOf(Request) != OriginKey) return false;
+    // An origin that closed its end meanwhile shows an end of file; one that sent anything
+    // unasked is not trusted with another request either.
+    char Byte;
+    const ssize_t Peeked = ::recv(Origin.native_handle(), &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return Peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void TProxySession::Connect() {
     Phase = EPhase::Connecting;
+    Reused = false;
     ConnectOrigin(Request.Host, Request.Port, [Me = Self<TProxySession>()](std::error_code Error) {
         if (!Me->Live()) return;
         if (Error) {
             Me->Reply(BadGatewayPage);
             return;
         }
+        Me->OriginKey = KeyOf(Me->Request);
         Me->OnConnected();
     });
 }
@@ -105,8 +142,7 @@ void TProxySession::OnConnected() {
     }
     Phase = EPhase::Tunnel;
     // Bytes the user sent behind the CONNECT head belong to the tunnel.
-    std::vector<char> Early(In.begin() + static_cast<std::ptrdiff_t>(InBegin + HeadSize),
-                            In.begin() + static_cast<std::ptrdiff_t>(InEnd));
+    std::string Early(In.Data() + InBegin + HeadSize, In.Data() + InEnd);
     asio::async_write(User, asio::buffer(Established.data(), Established.size()),
                       [Me = Self<TProxySession>(), Early = std::move(Early)](std::error_code Error,
                                                                              size_t) mutable {
@@ -115,9 +151,9 @@ void TProxySession::OnConnected() {
                               Me->Close();
                               return;
                           }
-                          Me->In = {};
-                          Me->Resp = {};
-                          Me->StartTunnel(std::move(Early), {});
+                          Me->In.Resize(0);
+                          Me->Resp.Resize(0);
+                          Me->StartTunnel(Early);
                       });
 }
 
@@ -127,7 +163,7 @@ void TProxySession::StartExchange() {
     RequestLine += ' ';
     RequestLine += Request.OriginForm;
     RequestLine += Request.Minor == 1 ? " HTTP/1.1\r\n" : " HTTP/1.0\r\n";
-    const char* Fields = In.data() + InBegin + Request.FieldsBegin;
+    const char* Fields = In.Data() + InBegin + Request.FieldsBegin;
     const size_t FieldsSize = HeadSize - Request.FieldsBegin;
     InBegin += HeadSize;
     RequestBody.Start(Request.Body);
@@ -161,7 +197,7 @@ void TProxySession::PumpRequest() {
         return;
     }
     if (InEnd > InBegin) {
-        const size_t Size = RequestBody.Consume(In.data() + InBegin, InEnd - InBegin);
+        const size_t Size = RequestBody.Consume(In.Data() + InBegin, InEnd - InBegin);
         if (RequestBody.Failed()) {
             if (ResponseStarted) {
                 Close();
@@ -170,14 +206,14 @@ void TProxySession::PumpRequest() {
             }
             return;
         }
-        asio::async_write(Origin, asio::buffer(In.data() + InBegin, Size),
+        asio::async_write(Origin, asio::buffer(In.Data() + InBegin, Size),
                           [Me = Self<TProxySession>(), Size](std::error_code Error, size_t) {
                               if (!Me->Live()) return;
                               if (Error) {
                                   Me->FailResponse();
                                   return;
                               }
-                              Me->Traffic.AddOut(Me->In.data() + Me->InBegin, Size);
+                              Me->Traffic.AddOut(Me->In.Data() + Me->InBegin, Size);
                               Me->InBegin += Size;
                               Me->PumpRequest();
                           });
@@ -185,7 +221,7 @@ void TProxySession::PumpRequest() {
     }
     InBegin = 0;
     InEnd = 0;
-    User.async_read_some(asio::buffer(In),
+    User.async_read_some(asio::buffer(In.Data(), In.Size()),
                          [Me = Self<TProxySession>()](std::error_code Error, size_t Size) {
                              if (!Me->Live()) return;
                              if (Error) {
@@ -198,7 +234,7 @@ void TProxySession::PumpRequest() {
 }
 
 void TProxySession::PumpResponse() {
-    Origin.async_read_some(asio::buffer(Resp.data() + RespEnd, Resp.size() - RespEnd),
+    Origin.async_read_some(asio::buffer(Resp.Data() + RespEnd, Resp.Size() - RespEnd),
                            [Me = Self<TProxySession>()](std::error_code Error, size_t Size) {
                                if (!Me->Live()) return;
                                if (Error == asio::error::eof && Me->ResponseHeadRead &&
@@ -224,7 +260,7 @@ void TProxySession::ProcessResponse() {
             PumpResponse();
             return;
         }
-        const size_t Size = ResponseBody.Consume(Resp.data() + RespBegin, RespEnd - RespBegin);
+        const size_t Size = ResponseBody.Consume(Resp.Data() + RespBegin, RespEnd - RespBegin);
         if (ResponseBody.Failed()) {
             Close();
             return;
@@ -232,7 +268,7 @@ void TProxySession::ProcessResponse() {
         WriteResponse(Size);
         return;
     }
-    const std::string_view Data(Resp.data() + RespBegin, RespEnd - RespBegin);
+    const std::string_view Data(Resp.Data() + RespBegin, RespEnd - RespBegin);
     const size_t Size = FindHeadEnd(Data);
     if (Size == 0) {
         if (Data.size() >= MaxHeadSize) {
@@ -267,14 +303,14 @@ void TProxySession::ProcessResponse() {
 
 void TProxySession::WriteResponse(size_t Size) {
     ResponseStarted = true;
-    asio::async_write(User, asio::buffer(Resp.data() + RespBegin, Size),
+    asio::async_write(User, asio::buffer(Resp.Data() + RespBegin, Size),
                       [Me = Self<TProxySession>(), Size](std::error_code Error, size_t) {
                           if (!Me->Live()) return;
                           if (Error) {
                               Me->Close();
                               return;
                           }
-                          Me->Traffic.AddIn(Me->Resp.data() + Me->RespBegin, Size);
+                          Me->Traffic.AddIn(Me->Resp.Data() + Me->RespBegin, Size);
                           Me->RespBegin += Size;
                           Me->AfterResponseWrite();
                       });
@@ -297,10 +333,11 @@ void TProxySession::MaybeFinish() {
         if (!RequestBody.Done()) Close();
         return;
     }
+    // The user's Connection field went to the origin as well, so both connections can stay.
     const bool KeepAlive = !Request.WantsClose && !Response.WantsClose && Response.Minor == 1 &&
                            Response.Body.Kind != EBodyKind::UntilClose;
-    EndOrigin();
     if (!KeepAlive) {
+        EndOrigin();
         std::error_code Ignored;
         User.shutdown(asio::socket_base::shutdown_send, Ignored);
         Close();
@@ -311,6 +348,14 @@ void TProxySession::MaybeFinish() {
 }
 
 void TProxySession::FailResponse() {
+    if (Reused && !ResponseStarted && RespEnd == 0 && Request.Body.Kind == EBodyKind::None) {
+        // The kept connection was closed by the origin just as the request went out. Nothing
+        // of the request was lost, so it goes again on a new connection.
+        EndOrigin();
+        InBegin = HeadBegin;
+        Connect();
+        return;
+    }
     if (ResponseStarted) {
         Close();
     } else {
@@ -338,8 +383,8 @@ void TProxySession::Reply(std::string_view Page) {
 void TProxySession::Linger() {
     // Whatever the user still sends is read and dropped until the user closes: closing with
     // unread bytes would reset the connection and could destroy the answer on its way.
-    In.resize(BufferSize);
-    User.async_read_some(asio::buffer(In),
+    if (In.Size() == 0) In.Resize(BufferSize);
+    User.async_read_some(asio::buffer(In.Data(), In.Size()),
                          [Me = Self<TProxySession>()](std::error_code Error, size_t) {
                              if (Me->Closed) return;
                              if (Error) {

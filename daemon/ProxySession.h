@@ -1,17 +1,18 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "daemon/BodyTracker.h"
+#include "daemon/ByteBuffer.h"
 #include "daemon/HttpHead.h"
 #include "daemon/Relay.h"
 
 namespace nuvaro {
 
 // One user connection to the HTTP proxy. Absolute-form requests go to their origin in origin
-// form with the field block and body unchanged, one origin connection per request; the user's
-// connection is kept for further requests when both ends allow it. CONNECT opens a tunnel.
+// form with the field block and body unchanged. When both ends allow it, the user's connection
+// is kept for further requests, and so is the origin connection while they go to the same
+// origin. CONNECT opens a tunnel.
 class TProxySession final : public TRelay {
 public:
     TProxySession(TDaemonContext& Context, asio::ip::tcp::socket UserSocket,
@@ -26,6 +27,9 @@ private:
 
     void ReadHead();
     void OnHead(size_t HeadSize);
+    void Connect();
+    // The kept origin connection is the request's origin and has not been closed by it.
+    bool CanReuseOrigin();
     void OnConnected();
     void StartExchange();
     void PumpRequest();
@@ -44,16 +48,19 @@ private:
     TClock::time_point ReplySince;
 
     // Bytes from the user, [InBegin, InEnd) not yet handled.
-    std::vector<char> In;
+    TByteBuffer In;
     size_t InBegin = 0;
     size_t InEnd = 0;
     // Bytes from the origin, [RespBegin, RespEnd) not yet handled.
-    std::vector<char> Resp;
+    TByteBuffer Resp;
     size_t RespBegin = 0;
     size_t RespEnd = 0;
 
     TRequestHead Request;
+    size_t HeadBegin = 0;  // where the request's head starts in In
     size_t HeadSize = 0;
+    std::string OriginKey;  // host (lower case) and port of the open origin connection
+    bool Reused = false;    // the request went out on a kept origin connection
     std::string RequestLine;
     TBodyTracker RequestBody;
     TBodyTracker ResponseBody;

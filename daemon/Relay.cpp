@@ -87,27 +87,26 @@ void TRelay::Close() {
     User.close(Ignored);
 }
 
-void TRelay::StartTunnel(std::vector<char> ToOrigin, std::vector<char> ToUser) {
+void TRelay::StartTunnel(std::string_view ToOrigin) {
+    Up.Buffer.Resize(std::max(ToOrigin.size(), TunnelBufferSize));
+    std::copy(ToOrigin.begin(), ToOrigin.end(), Up.Buffer.Data());
     Up.Pending = ToOrigin.size();
-    Up.Buffer = std::move(ToOrigin);
-    Up.Buffer.resize(std::max(Up.Buffer.size(), TunnelBufferSize));
-    Down.Pending = ToUser.size();
-    Down.Buffer = std::move(ToUser);
-    Down.Buffer.resize(std::max(Down.Buffer.size(), TunnelBufferSize));
-    for (const bool Outbound : {true, false}) {
-        if ((Outbound ? Up : Down).Pending > 0) {
-            PumpWrite(Outbound);
-        } else {
-            PumpRead(Outbound);
-        }
+    Down.Buffer.Resize(TunnelBufferSize);
+    if (Up.Pending > 0) {
+        PumpWrite(true);
+    } else {
+        PumpRead(true);
     }
+    PumpRead(false);
 }
 
 void TRelay::PumpRead(bool Outbound) {
     auto& From = Outbound ? User : Origin;
     auto& Buffer = (Outbound ? Up : Down).Buffer;
-    From.async_read_some(asio::buffer(Buffer), [Me = shared_from_this(), Outbound](
-                                                   std::error_code Error, size_t Size) {
+    From.async_read_some(asio::buffer(Buffer.Data(), Buffer.Size()), [Me = shared_from_this(),
+                                                                      Outbound](
+                                                                         std::error_code Error,
+                                                                         size_t Size) {
         if (Me->Closed) return;
         auto& Pipe = Outbound ? Me->Up : Me->Down;
         if (Error == asio::error::eof) {
@@ -130,7 +129,7 @@ void TRelay::PumpRead(bool Outbound) {
 void TRelay::PumpWrite(bool Outbound) {
     auto& To = Outbound ? Origin : User;
     auto& Pipe = Outbound ? Up : Down;
-    asio::async_write(To, asio::buffer(Pipe.Buffer.data(), Pipe.Pending),
+    asio::async_write(To, asio::buffer(Pipe.Buffer.Data(), Pipe.Pending),
                       [Me = shared_from_this(), Outbound](std::error_code Error, size_t) {
                           if (Me->Closed) return;
                           if (Error) {
@@ -139,9 +138,9 @@ void TRelay::PumpWrite(bool Outbound) {
                           }
                           auto& Written = Outbound ? Me->Up : Me->Down;
                           if (Outbound) {
-                              Me->Traffic.AddOut(Written.Buffer.data(), Written.Pending);
+                              Me->Traffic.AddOut(Written.Buffer.Data(), Written.Pending);
                           } else {
-                              Me->Traffic.AddIn(Written.Buffer.data(), Written.Pending);
+                              Me->Traffic.AddIn(Written.Buffer.Data(), Written.Pending);
                           }
                           Written.Pending = 0;
                           Me->PumpRead(Outbound);

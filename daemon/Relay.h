@@ -5,9 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
-#include <vector>
 
+#include "daemon/ByteBuffer.h"
 #include "daemon/DaemonLog.h"
 #include "daemon/Traffic.h"
 
@@ -59,8 +60,10 @@ protected:
     void ConnectOrigin(const std::string& Host, uint16_t Port, TConnectDone Done);
     // Closes the origin connection and writes its final accounting line.
     void EndOrigin();
-    // Relays both ways, byte for byte, until both sides have closed. The bytes given go first.
-    void StartTunnel(std::vector<char> ToOrigin, std::vector<char> ToUser);
+    bool HasOrigin() const { return OriginOpen; }
+    // Relays both ways, byte for byte, until both sides have closed. The bytes given go to the
+    // origin first.
+    void StartTunnel(std::string_view ToOrigin = {});
     // Closes everything; the session ends when its last handler has run.
     void Close();
 
@@ -76,7 +79,7 @@ protected:
 
 private:
     struct TPipe {
-        std::vector<char> Buffer;
+        TByteBuffer Buffer;
         size_t Pending = 0;  // bytes in Buffer still to be written
         bool Ended = false;
     };

@@ -14,7 +14,7 @@ void TTcpRelay::Start() {
             Me->Close();
             return;
         }
-        Me->StartTunnel({}, {});
+        Me->StartTunnel();
     });
 }
 

@@ -4,14 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "daemon/DaemonLog.h"
 
 namespace nuvaro {
 
+// Frees a zlib deflate state.
+struct TDeflateEnd {
+    void operator()(z_stream* Stream) const;
+};
+using TDeflateStream = std::unique_ptr<z_stream, TDeflateEnd>;
+
 // Counts what zlib deflate (level 1, Z_BEST_SPEED) makes of a byte stream fed in pieces, without
-// keeping the stream or the output. The zlib state is set up on the first byte and reused after
-// Reset.
+// keeping the stream or the output. The zlib state is taken on the first byte, reused after
+// Reset, and handed back to a small pool when the counter goes: setting one up costs far more
+// than a short connection's deflating.
 class TDeflateCounter {
 public:
     TDeflateCounter() = default;
@@ -29,8 +37,7 @@ public:
 private:
     void Run(int Flush);
 
-    z_stream Stream{};
-    bool Ready = false;
+    TDeflateStream Stream;
     bool Started = false;
     bool Finished = false;
     uint64_t Out = 0;

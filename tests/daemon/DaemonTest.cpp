@@ -201,12 +201,29 @@ TEST(Daemon, RelaysEveryBodyFramingWhole) {
     EXPECT_EQ(Decoded, Data);
 }
 
-TEST(Daemon, KeepsTheUsersConnectionWhenBothEndsAllow) {
+// The number the test origin gave the connection that carried an /echo request.
+int OriginConnection(const TFetch& Echo) {
+    const size_t At = Echo.Head.find("X-Connection: ");
+    return At == std::string::npos ? -1 : std::stoi(Echo.Head.substr(At + 14));
+}
+
+TEST(Daemon, KeepsConnectionsWhenBothEndsAllow) {
     TDaemonRun Daemon;
     ASSERT_TRUE(Daemon.Listening);
     TCurl Curl;
     const auto Options = TFetchOptions().Via(Daemon.Proxy());
-    EXPECT_EQ(Curl.Fetch(Origin().Url("/bytes/10"), Options).NewConnections, 1);
+    const auto First = Curl.Fetch(Origin().Url("/echo/1"), Options);
+    EXPECT_EQ(First.NewConnections, 1);
+    const auto Second = Curl.Fetch(Origin().Url("/echo/2"), Options);
+    EXPECT_EQ(Second.NewConnections, 0);
+    EXPECT_EQ(OriginConnection(Second), OriginConnection(First));
+    // Another origin name is another origin connection, on the same user connection.
+    const auto Other =
+        Curl.Fetch("http://localhost:" + std::to_string(Origin().Port) + "/echo/3", Options);
+    EXPECT_EQ(Other.NewConnections, 0);
+    EXPECT_NE(OriginConnection(Other), OriginConnection(Second));
+    EXPECT_GT(OriginConnection(Other), 0);
+
     EXPECT_EQ(Curl.Fetch(Origin().Url("/chunked/10"), Options).NewConnections, 0);
     EXPECT_EQ(Curl.Fetch(Origin().Url("/close/10"), Options).NewConnections, 0);
     // The close-delimited answer ended the connection.
@@ -216,9 +233,26 @@ TEST(Daemon, KeepsTheUsersConnectionWhenBothEndsAllow) {
     const std::string Two = "GET http://" + Host + "/bytes/3 HTTP/1.1\r\nHost: " + Host +
                             "\r\n\r\nGET http://" + Host + "/bytes/4 HTTP/1.1\r\nHost: " + Host +
                             "\r\nConnection: close\r\n\r\n";
-    const std::string Answer = RawExchange(Daemon.ProxyPort, Two);
-    EXPECT_NE(Answer.find("\r\n\r\nabc"), std::string::npos) << Answer;
-    EXPECT_EQ(Answer.substr(Answer.size() - 8), "\r\n\r\nabcd") << Answer;
+    std::string Closing = BytesAnswer(4);
+    Closing.insert(Closing.find("\r\n\r\n") + 2, "Connection: close\r\n");
+    EXPECT_EQ(RawExchange(Daemon.ProxyPort, Two), BytesAnswer(3) + Closing);
+}
+
+TEST(Daemon, ResendsABodilessRequestWhenTheKeptOriginConnectionDies) {
+    TDaemonRun Daemon;
+    ASSERT_TRUE(Daemon.Listening);
+    TCurl Curl;
+    const auto Options = TFetchOptions().Via(Daemon.Proxy());
+    // The origin drops the kept connection on the next request it carries.
+    const auto Marked = Curl.Fetch(Origin().Url("/echo?drop-next"), Options);
+    const auto Again = Curl.Fetch(Origin().Url("/echo/again"), Options);
+    EXPECT_EQ(Again.Status, 200);
+    EXPECT_EQ(Again.Body.rfind("GET /echo/again HTTP/1.1\r\n", 0), 0u) << Again.Body;
+    EXPECT_EQ(Again.NewConnections, 0);
+    EXPECT_NE(OriginConnection(Again), OriginConnection(Marked));
+    // A body already taken from the user cannot be sent twice.
+    Curl.Fetch(Origin().Url("/echo?drop-next"), Options);
+    EXPECT_EQ(Curl.Fetch(Origin().Url("/echo"), TFetchOptions(Options).Post("x=1")).Status, 502);
 }
 
 TEST(Daemon, TunnelsTlsToTheSitesWithConnect) {
@@ -253,10 +287,12 @@ TEST(Daemon, WritesOneAcctLinePerOriginConnection) {
          {TCase{"", "client.log"}, TCase{"log = traffic.log\n", "traffic.log"}}) {
         TDaemonRun Daemon("", Case.ServerKeys);
         ASSERT_TRUE(Daemon.Listening);
-        TCurl Curl;
-        const auto Result =
-            Curl.Fetch(Origin().Url("/bytes/20000"), TFetchOptions().Via(Daemon.Proxy()));
-        ASSERT_EQ(Result.Code, 0);
+        {
+            TCurl Curl;
+            const auto Result =
+                Curl.Fetch(Origin().Url("/bytes/20000"), TFetchOptions().Via(Daemon.Proxy()));
+            ASSERT_EQ(Result.Code, 0);
+        }
         const auto Lines = Daemon.AcctLines(1, Case.LogName);
         ASSERT_EQ(Lines.size(), 1u) << Case.LogName;
         const TAcct Acct = ParseAcct(Lines[0]);
@@ -397,9 +433,10 @@ TEST(Daemon, KilledAtAnyMomentLeavesOnlyWholeLines) {
     std::vector<std::thread> Clients;
     for (int I = 0; I < 3; ++I) {
         Clients.emplace_back([&] {
+            // Closed after every request, so that every request makes a line.
+            const auto Options = TFetchOptions().Via(Daemon.Proxy()).Header("Connection: close");
             TCurl Curl;
-            while (!Stop)
-                Curl.Fetch(Origin().Url("/bytes/300"), TFetchOptions().Via(Daemon.Proxy()));
+            while (!Stop) Curl.Fetch(Origin().Url("/bytes/300"), Options);
         });
     }
     size_t Seen = 0;

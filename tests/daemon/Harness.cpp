@@ -256,6 +256,8 @@ TFetch TCurl::Fetch(const std::string& Url, const TFetchOptions& Options) {
     curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, Headers);
     curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Result.Body);
+    curl_easy_setopt(Curl, CURLOPT_HEADERFUNCTION, Collect);
+    curl_easy_setopt(Curl, CURLOPT_HEADERDATA, &Result.Head);
     if (!Options.UserPwd.empty()) curl_easy_setopt(Curl, CURLOPT_USERPWD, Options.UserPwd.c_str());
     if (Options.Method == "HEAD") {
         curl_easy_setopt(Curl, CURLOPT_NOBODY, 1L);

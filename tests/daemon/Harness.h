@@ -82,6 +82,7 @@ struct TFetch {
     int Code = -1;  // CURLcode
     long Status = 0;
     std::string Body;
+    std::string Head;  // the response's head fields, as received
     long NewConnections = 0;
 };
 

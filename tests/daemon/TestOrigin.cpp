@@ -1,11 +1,13 @@
 // nuvaro_test_origin: a small single-threaded HTTP/1.1 origin for the daemon's tests and the proxy
 // benchmark. Listens on 127.0.0.1 (port from the first argument, 0 or none: a free one) and prints
 // "port=N". Paths:
-//   /echo...     answers with the exact bytes of the request as received, head and body
+//   /echo...     answers with the exact bytes of the request as received, head and body, and
+//                names the connection in X-Connection (connections are numbered from 1)
 //   /bytes/N     N bytes with a Content-Length
 //   /chunked/N   N bytes in chunks of up to 1000, with a trailer field
 //   /close/N     N bytes ended by closing the connection
-// Connections are kept alive unless the request or its version says otherwise.
+// Connections are kept alive unless the request or its version says otherwise. A target that
+// holds "drop-next" makes the connection close, unanswered, on the next request it carries.
 
 #include <asio.hpp>
 #include <cctype>
@@ -47,9 +49,12 @@ std::string Pattern(size_t Size) {
     return Bytes;
 }
 
+int Connections = 0;
+
 class TConnection : public std::enable_shared_from_this<TConnection> {
 public:
-    explicit TConnection(tcp::socket Peer) : Socket(std::move(Peer)), Buffer(64 * 1024) {}
+    explicit TConnection(tcp::socket Peer)
+        : Socket(std::move(Peer)), Buffer(64 * 1024), Number(++Connections) {}
 
     void Read() {
         if (Begin < End) {
@@ -113,6 +118,11 @@ private:
         if (!Body.Done()) return false;
         const std::string_view Request = Data.substr(0, HeadSize + BodySize);
         Begin += Request.size();
+        if (DropNext) {
+            Close();
+            return true;
+        }
+        DropNext = Target.find("drop-next") != std::string::npos;
         Respond(Method, Target, Request, KeepAlive);
         return true;
     }
@@ -138,8 +148,12 @@ private:
             Head += "Connection: close\r\n";
             Close = true;
         } else {
-            Content = Target.rfind("/bytes/", 0) == 0 ? Pattern(SizeAfter(Target, "/bytes/"))
-                                                      : std::string(Request);
+            if (Target.rfind("/bytes/", 0) == 0) {
+                Content = Pattern(SizeAfter(Target, "/bytes/"));
+            } else {
+                Content = Request;
+                Head += "X-Connection: " + std::to_string(Number) + "\r\n";
+            }
             Head += "Content-Length: " + std::to_string(Content.size()) + "\r\n";
         }
         if (Close && Head.find("Connection: close") == std::string::npos) {
@@ -169,6 +183,8 @@ private:
     std::vector<char> Buffer;
     size_t Begin = 0;
     size_t End = 0;
+    int Number;
+    bool DropNext = false;
 };
 
 void Accept(tcp::acceptor& Acceptor) {
