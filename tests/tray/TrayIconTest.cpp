@@ -85,6 +85,13 @@ TEST_F(TTrayTest, IconEmbedsAndRightClickOpensTheMenu) {
 
     TWindowInfo Menu = OpenMenu();
     ASSERT_NE(Menu.Id, 0u) << "the right click opened no menu";
+    // The menu opens at the cursor (11, 13 inside the icon), moved left only as far as the
+    // screen's right edge requires.
+    const int CursorX = Icons.front().X + 11;
+    const int CursorY = Icons.front().Y + 13;
+    EXPECT_LE(Menu.X, CursorX);
+    EXPECT_GE(Menu.X + Menu.Width, CursorX);
+    EXPECT_NEAR(Menu.Y, CursorY, 2);
     const std::string Shot = TBuild::ArtifactDir() + "/tray-menu.png";
     ASSERT_TRUE(Desktop->Screenshot(Shot));
     std::cout << "menu screenshot: " << Shot << "\n";
