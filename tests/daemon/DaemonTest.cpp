@@ -12,6 +12,10 @@
 #include <thread>
 
 #include "config/Config.h"
+#include "info/Balance.h"
+#include "info/HttpClient.h"
+#include "info/SatBalance.h"
+#include "info/SatSpeed.h"
 #include "info/TrafficLog.h"
 #include "tests/daemon/Harness.h"
 
@@ -179,6 +183,16 @@ TEST(Daemon, RelaysEveryBodyFramingWhole) {
         EXPECT_EQ(Result.Body, Pattern(Case.Size)) << Case.Path;
     }
 
+    // An interim answer reaches the user before the body leaves it.
+    const std::string Host = "127.0.0.1:" + std::to_string(Origin().Port);
+    const std::string Continue = "HTTP/1.1 100 Continue\r\n\r\n";
+    TRawConnection Waiting(Daemon.ProxyPort);
+    Waiting.Send("POST http://" + Host + "/bytes/2 HTTP/1.1\r\nHost: " + Host +
+                 "\r\nContent-Length: 3\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(Waiting.Read(Continue.size()), Continue);
+    Waiting.Send("abc");
+    EXPECT_EQ(Waiting.Read(BytesAnswer(2).size()), BytesAnswer(2));
+
     // A chunked upload reaches the origin with its chunks and its last chunk intact.
     const std::string Data = Pattern(50000);
     const auto Upload =
@@ -276,6 +290,32 @@ TEST(Daemon, TunnelsTlsToTheSitesWithConnect) {
     EXPECT_EQ(Acct.Host, "127.0.0.1");
     EXPECT_GT(Acct.Counts[2], static_cast<int32_t>(PageSize));
     EXPECT_GT(Acct.Counts[3], 100);
+}
+
+TEST(Daemon, CarriesTheShellsOwnRequestsToTheSites) {
+    TDaemonRun Daemon;
+    ASSERT_TRUE(Daemon.Listening);
+    TSitesProcess Sites({"--account", "alice:secret", "--sat", "SATGEUR:eu:pw", "--sat", "PS:ps:pw",
+                         "--sat", "SPS:sps:pw"});
+    const TSettings Settings = SettingsFor(Sites);
+    THttpClient Http(30, CaBundle());
+    const TProxy Proxy{"127.0.0.1", Daemon.ProxyPort};
+    const auto Balance = BuildBalanceRequest(Settings.BalanceUrl, "alice", "secret", 42);
+    EXPECT_EQ(ParseBalance(Http.HttpGet(Proxy, Balance.Url)), 1500000000);
+
+    TConfig Config;
+    Config.SatPass = "pw";
+    for (const auto& [Code, Expected] : std::map<std::string, std::string>{
+             {"SATGEUR", "55.20"}, {"PS", "42.10"}, {"SPS", " 1234.56"}}) {
+        Config.SatProvider = Code;
+        Config.SatLogin = Code == "SATGEUR" ? "eu" : Code == "PS" ? "ps" : "sps";
+        EXPECT_EQ(SatBalanceResult(Http, Proxy, Settings, Config), Expected) << Code;
+    }
+    Config.SatLogin = "sps";
+    SetSpectrumSatSpeed(Http, Proxy, Settings, Config, "2000");
+    TCurl Curl;
+    EXPECT_EQ(Curl.Fetch(Sites.Base("SPS") + "/last-speed").Body,
+              "code=6\nuser=sps\nauth=ok\nbody=S=6&KEY=1\n");
 }
 
 TEST(Daemon, WritesOneAcctLinePerOriginConnection) {

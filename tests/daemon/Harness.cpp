@@ -214,6 +214,17 @@ uint16_t TSitesProcess::Port(const std::string& Site) const {
     return static_cast<uint16_t>(std::stoi(Url.substr(Url.rfind(':') + 1)));
 }
 
+TSettings SettingsFor(const TSitesProcess& Sites) {
+    std::map<std::string, std::string> Values;
+    for (const auto& [Site, Base] : Sites.Bases) {
+        Values[Site == "balance" ? "NUVARO_BALANCE_URL" : "NUVARO_SITE_" + Site] = Base;
+    }
+    return LoadSettings([&Values](const char* Name) -> const char* {
+        const auto Found = Values.find(Name);
+        return Found == Values.end() ? nullptr : Found->second.c_str();
+    });
+}
+
 std::string CaBundle() {
     return NUVARO_TEST_CA_DIR "/curl-ca-bundle.crt";
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "info/Settings.h"
+
 namespace nuvaro::test {
 
 // Generous bounds for things that happen at once on an idle machine; never asserted as times.
@@ -73,6 +75,9 @@ public:
     TChild Child;
     std::map<std::string, std::string> Bases;
 };
+
+// The shell's settings with every provider site and the balance endpoint pointing at Sites.
+TSettings SettingsFor(const TSitesProcess& Sites);
 
 // The test CA's certificate for libcurl.
 std::string CaBundle();

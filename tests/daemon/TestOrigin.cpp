@@ -8,6 +8,7 @@
 //   /close/N     N bytes ended by closing the connection
 // Connections are kept alive unless the request or its version says otherwise. A target that
 // holds "drop-next" makes the connection close, unanswered, on the next request it carries.
+// "Expect: 100-continue" is answered with an interim 100 before the body is read.
 
 #include <asio.hpp>
 #include <cctype>
@@ -95,6 +96,7 @@ private:
         const std::string Target(Line.substr(Space1 + 1, Space2 - Space1 - 1));
         bool KeepAlive = Line.substr(Space2 + 1) == "HTTP/1.1";
         nuvaro::TBodyFraming Framing;
+        bool Expects = false;
         for (const auto& Field : *Fields) {
             if (EqualsNoCase(Field.Name, "Connection") && EqualsNoCase(Field.Value, "close")) {
                 KeepAlive = false;
@@ -103,6 +105,9 @@ private:
                 Framing = {nuvaro::EBodyKind::Length, 0};
                 std::from_chars(Field.Value.data(), Field.Value.data() + Field.Value.size(),
                                 Framing.Length);
+            }
+            if (EqualsNoCase(Field.Name, "Expect") && EqualsNoCase(Field.Value, "100-continue")) {
+                Expects = true;
             }
             if (EqualsNoCase(Field.Name, "Transfer-Encoding")) {
                 Framing = {nuvaro::EBodyKind::Chunked, 0};
@@ -115,7 +120,17 @@ private:
             Close();
             return true;
         }
-        if (!Body.Done()) return false;
+        if (!Body.Done()) {
+            // A client that waits for leave to send its body gets it at once.
+            if (Expects && !ContinueSent) {
+                ContinueSent = true;
+                auto Interim = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
+                asio::async_write(Socket, asio::buffer(*Interim),
+                                  [Me = shared_from_this(), Interim](std::error_code, size_t) {});
+            }
+            return false;
+        }
+        ContinueSent = false;
         const std::string_view Request = Data.substr(0, HeadSize + BodySize);
         Begin += Request.size();
         if (DropNext) {
@@ -185,6 +200,7 @@ private:
     size_t End = 0;
     int Number;
     bool DropNext = false;
+    bool ContinueSent = false;
 };
 
 void Accept(tcp::acceptor& Acceptor) {

@@ -51,14 +51,7 @@ protected:
             "--sat",     "RI904:ri:pw",    "--sat",     "SATGEUR:eu:pw+1",
             "--sat",     "SATGSIR:sir:pw", "--russian", "SATGSIR",
         });
-        SiteSettings = LoadSettings([](const char* Name) -> const char* {
-            static std::map<std::string, std::string> Values;
-            const std::string Key(Name);
-            for (const auto& [Site, Base] : Sites->Bases) {
-                if (Key == "NUVARO_SITE_" + Site) return (Values[Key] = Base).c_str();
-            }
-            return nullptr;
-        });
+        SiteSettings = SettingsFor(*Sites);
     }
     static void TearDownTestSuite() { Sites.reset(); }
 
