@@ -30,9 +30,6 @@ public:
     TDesktop& operator=(const TDesktop&) = delete;
     ~TDesktop();
 
-    // ":<n>", the value for DISPLAY.
-    const std::string& Display() const { return Display_; }
-
     // Starts trayer and waits until it owns the tray selection.
     void StartTray();
     // Ends trayer by its process id and waits until the tray selection has no owner.
