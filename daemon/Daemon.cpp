@@ -26,7 +26,7 @@ TDaemon::TDaemon(asio::io_context& IoContext, TDaemonLog& Log,
 
 TDaemon::~TDaemon() = default;
 
-size_t TDaemon::Listen(const TConfig& Config) {
+void TDaemon::Listen(const TConfig& Config) {
     // A local named by several remotes of the same name is one listener.
     std::set<const TLocalParams*> Seen;
     for (const auto& Remote : Config.Remotes) {
@@ -34,7 +34,6 @@ size_t TDaemon::Listen(const TConfig& Config) {
             if (Seen.insert(Local.get()).second) OpenListener(*Remote, *Local);
         }
     }
-    return Listeners.size();
 }
 
 void TDaemon::Problem(const std::string& Text) {

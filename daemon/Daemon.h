@@ -21,8 +21,8 @@ public:
 
     // One listener per local of the configuration: the HTTP proxy for internal service 0, a
     // relay for an external service; other services are only logged. A listener that cannot be
-    // opened is logged and left out. Returns the number of listeners opened.
-    size_t Listen(const TConfig& Config);
+    // opened is logged and left out.
+    void Listen(const TConfig& Config);
     // Starts the periodic tick and the SIGTERM/SIGINT handling; the loop runs until shutdown.
     void Start();
     // Closes the listeners and every session, each writing its accounting line.

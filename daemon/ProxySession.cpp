@@ -35,6 +35,13 @@ void MakeRoom(TByteBuffer& Buffer, size_t& Begin, size_t& End) {
     if (End == Buffer.Size()) Buffer.Resize(std::min(Buffer.Size() * 2, MaxHeadSize));
 }
 
+// Names an origin connection: host in lower case and port.
+std::string KeyOf(const TRequestHead& Request) {
+    std::string Key = Request.Host;
+    for (char& C : Key) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return Key + ":" + std::to_string(Request.Port);
+}
+
 }  // namespace
 
 TProxySession::TProxySession(TDaemonContext& Context, asio::ip::tcp::socket UserSocket,
@@ -83,16 +90,6 @@ void TProxySession::ReadHead() {
                              Me->ReadHead();
                          });
 }
-
-namespace {
-
-std::string KeyOf(const TRequestHead& Request) {
-    std::string Key = Request.Host;
-    for (char& C : Key) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-    return Key + ":" + std::to_string(Request.Port);
-}
-
-}  // namespace
 
 void TProxySession::OnHead(size_t Size) {
     auto Parsed = ParseRequestHead(std::string_view(In.Data() + InBegin, Size));
