@@ -129,7 +129,8 @@ void TSites::InstallBalance(httplib::Server& Server) {
         if (Fields.count("login") && Fields.count("md") && Fields.count("rand")) {
             for (const auto& Account : Options.ServiceAccounts) {
                 if (Account.Login == Fields["login"] &&
-                    Md5UpperHex(Account.Login + Account.Password + Fields["rand"]) == Fields["md"]) {
+                    Md5UpperHex(Account.Login + Account.Password + Fields["rand"]) ==
+                        Fields["md"]) {
                     Answer = Account.Balance;
                     break;
                 }
