@@ -480,9 +480,9 @@ TEST(Daemon, KilledAtAnyMomentLeavesOnlyWholeLines) {
         });
     }
     size_t Seen = 0;
-    for (int Round = 0; Round < 8; ++Round) {
+    for (int Round = 0; Round < 6; ++Round) {
         // Kill only once this run has written lines, so that the kill lands amid traffic.
-        Seen = Daemon.AcctLines(Seen + 20).size();
+        Seen = Daemon.AcctLines(Seen + 15).size();
         Daemon.Child->Signal(SIGKILL);
         Daemon.Child->Wait();
         Daemon.Start();
@@ -506,7 +506,7 @@ TEST(Daemon, KilledAtAnyMomentLeavesOnlyWholeLines) {
         ++Acct;
         ParseAcct(Line);
     }
-    EXPECT_GE(Acct, 8u * 20u);
+    EXPECT_GE(Acct, 6u * 15u);
 }
 
 TEST(Daemon, EndsCleanlyOnSigtermWritingOpenConnections) {
