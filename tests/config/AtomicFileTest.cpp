@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <filesystem>
 #include <random>
@@ -58,6 +60,11 @@ struct CreateCase {
     const char* Target;  // relative to the test directory
     const char* Reason;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CreateCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class AtomicFileCreateError : public testing::TestWithParam<CreateCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ struct ReadCase {
     std::string File;
     std::function<void(const TConfig&)> Check;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class Reader : public testing::TestWithParam<ReadCase> {};
 
@@ -185,6 +192,11 @@ struct ErrorCase {
     std::string Message;
     std::function<void(const TConfig&)> Check;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ErrorCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class ReaderError : public testing::TestWithParam<ErrorCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "config/Errors.h"
 #include "config/Text.h"
@@ -31,6 +32,10 @@ struct IntCase {
     const char* Text;
     std::optional<int32_t> Value;
 };
+
+void PrintTo(const IntCase& Case, std::ostream* Out) {
+    *Out << '"' << Case.Text << '"';
+}
 
 class IntegerRule : public testing::TestWithParam<IntCase> {};
 

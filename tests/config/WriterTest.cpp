@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +88,11 @@ struct RemoteCase {
     std::string Block;  // the [remote] block, without its locals
     Strings Messages;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RemoteCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class RemoteBlock : public testing::TestWithParam<RemoteCase> {};
 

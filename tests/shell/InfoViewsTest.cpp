@@ -34,6 +34,11 @@ struct TBalanceCase {
     ETrayPicture Picture;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TBalanceCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class BalanceCaption : public FormTest, public ::testing::WithParamInterface<TBalanceCase> {};
 
 TEST_P(BalanceCaption, ShowsTheAnswerAndSetsThePicture) {

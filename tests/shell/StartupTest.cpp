@@ -87,6 +87,11 @@ struct TProxyCase {
     std::vector<std::string> Marked;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TProxyCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class ProxyChoice : public FormTest, public ::testing::WithParamInterface<TProxyCase> {};
 
 TEST_P(ProxyChoice, ChoosesTheProxyAndMarksTheServers) {

@@ -152,6 +152,11 @@ struct TProviderCase {
     std::string Request;  // what reaches the provider, empty for nothing
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TProviderCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class ProviderSpeed : public SwitchingTest, public ::testing::WithParamInterface<TProviderCase> {};
 
 TEST_P(ProviderSpeed, InboundChoicesAskTheConfiguredProviderAfterTheRestart) {
