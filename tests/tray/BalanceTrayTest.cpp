@@ -4,7 +4,7 @@ namespace nuvaro {
 namespace {
 
 TEST_F(TTrayTest, BalanceFromTheEndpointThroughTheDaemon) {
-    StartShell(ConfigText(TConfigSpec{}, ProxyPort));
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     TStatus Status = Shell->Status();
     EXPECT_EQ(Status.Caption("Balance0001"), kBalanceCaption) << Status.Raw;
@@ -18,9 +18,9 @@ TEST_F(TTrayTest, BalanceFromTheEndpointThroughTheDaemon) {
 }
 
 TEST_F(TTrayTest, WrongPasswordShowsZeroAndIdleIcon) {
-    TConfigSpec Spec;
-    Spec.Passwd = "wrong";
-    StartShell(ConfigText(Spec, ProxyPort));
+    TConfigOptions Options;
+    Options.Passwd = "wrong";
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     TStatus Status = Shell->Status();
     EXPECT_EQ(Status.Caption("Balance0001"), "Balance: 0.0000") << Status.Raw;

@@ -27,10 +27,10 @@ class TSatBalanceTrayTest : public TTrayTest, public ::testing::WithParamInterfa
 
 TEST_P(TSatBalanceTrayTest, ProviderBalanceShowsAtStartAndOnClick) {
     const TSatCase& Case = GetParam();
-    TConfigSpec Spec;
-    Spec.Balance = std::string("  sat = ") + Case.Code + "\n  satlogin = " + kSatLogin +
+    TConfigOptions Options;
+    Options.Balance = std::string("  sat = ") + Case.Code + "\n  satlogin = " + kSatLogin +
                    "\n  satpass = " + kSatPasswd + "\n";
-    StartShell(ConfigText(Spec, ProxyPort));
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
     TStatus Status = Shell->Status();
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Providers, TSatBalanceTrayTest, ::testing::ValuesIn(kSa
                          });
 
 TEST_F(TTrayTest, WrongProviderPasswordLeavesTheBalanceEmpty) {
-    TConfigSpec Spec;
-    Spec.Balance = std::string("  sat = PS\n  satlogin = ") + kSatLogin + "\n  satpass = wrong\n";
-    StartShell(ConfigText(Spec, ProxyPort));
+    TConfigOptions Options;
+    Options.Balance = std::string("  sat = PS\n  satlogin = ") + kSatLogin + "\n  satpass = wrong\n";
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     TStatus Status = Shell->Status();
     EXPECT_EQ(Status.Caption("SatBalance0001"), "Sat Balance: ") << Status.Raw;

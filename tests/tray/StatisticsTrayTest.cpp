@@ -21,9 +21,9 @@ bool ShowsTotals(const TStatus& S, long long In, long long Out, long long Raw,
 
 TEST_F(TTrayTest, AppendedAccountingLinesGiveTheFourCaptions) {
     // The daemon logs elsewhere: ./client.log holds only what the test appends.
-    TConfigSpec Spec;
-    Spec.Log = "daemon.log";
-    StartShell(ConfigText(Spec, ProxyPort), /*CreateClientLog=*/true, kFastTicks);
+    TConfigOptions Options;
+    Options.Log = "daemon.log";
+    StartShell(ConfigText(Options, ProxyPort), /*CreateClientLog=*/true, kFastTicks);
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     TStatus Status = Shell->Status();
     EXPECT_TRUE(ShowsTotals(Status, 0, 0, 0, "Economy")) << Status.Raw;
@@ -83,7 +83,7 @@ std::vector<size_t> LineStarts(const std::string& Text, size_t Limit) {
 }
 
 TEST_F(TTrayTest, TrafficThroughTheDaemonIsCounted) {
-    StartShell(ConfigText(TConfigSpec{}, ProxyPort), /*CreateClientLog=*/true, kFastTicks);
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort), /*CreateClientLog=*/true, kFastTicks);
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     const std::string Log = Shell->PathOf("client.log");
     // The shell has opened the log by now, at a line boundary no later than this.

@@ -10,7 +10,7 @@ bool Contains(const std::string& Text, const std::string& Part) {
 }
 
 TEST_F(TTrayTest, UsaServerMovesTheMarkAndRewritesTheFile) {
-    StartShell(ConfigText(TConfigSpec{}, ProxyPort));
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     ASSERT_TRUE(Shell->Status().Checked("EuropeServer1"));
     ASSERT_TRUE(WaitUntil([&] { return Shell->DaemonPids().size() == 1; }, 30s));
@@ -40,9 +40,9 @@ TEST_F(TTrayTest, UsaServerMovesTheMarkAndRewritesTheFile) {
 }
 
 TEST_F(TTrayTest, SpeedChoiceWritesTheRangeAndMarksItAfterTheRestart) {
-    TConfigSpec Spec;
-    Spec.SpeedIn = "7000";
-    StartShell(ConfigText(Spec, ProxyPort));
+    TConfigOptions Options;
+    Options.SpeedIn = "7000";
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     ASSERT_TRUE(Shell->Status().Checked("N64K1"));
 
@@ -58,10 +58,10 @@ TEST_F(TTrayTest, SpeedChoiceWritesTheRangeAndMarksItAfterTheRestart) {
 }
 
 TEST_F(TTrayTest, InboundSpeedReachesThePlanetSkySpeedPage) {
-    TConfigSpec Spec;
-    Spec.Balance = "  sat = PS\n  satlogin = " + std::string(kSatLogin) +
+    TConfigOptions Options;
+    Options.Balance = "  sat = PS\n  satlogin = " + std::string(kSatLogin) +
                    "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
-    StartShell(ConfigText(Spec, ProxyPort));
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
     // The request goes out after the restart, through the new daemon, with the provider login.
@@ -79,10 +79,10 @@ TEST_F(TTrayTest, InboundSpeedReachesThePlanetSkySpeedPage) {
 }
 
 TEST_F(TTrayTest, InboundSpeedReachesTheSpectrumSatSpeedPageOverHttps) {
-    TConfigSpec Spec;
-    Spec.Balance = "  sat = SPS\n  satlogin = " + std::string(kSatLogin) +
+    TConfigOptions Options;
+    Options.Balance = "  sat = SPS\n  satlogin = " + std::string(kSatLogin) +
                    "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
-    StartShell(ConfigText(Spec, ProxyPort));
+    StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
     Shell->Click("N4MBit1");

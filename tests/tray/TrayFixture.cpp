@@ -9,32 +9,32 @@ namespace nuvaro {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ConfigText(const TConfigSpec& Spec, int ProxyPort) {
+std::string ConfigText(const TConfigOptions& Options, int ProxyPort) {
     std::string Text =
         "[server]\n"
         "  port = 2002\n"
         "  log = " +
-        Spec.Log +
+        Options.Log +
         "\n"
         "  datatimeout = 180\n"
         "[remote]\n"
         "  name = nuvarohub\n"
         "  server = " +
-        Spec.Server +
+        Options.Server +
         ":1025\n"
         "  login = " +
-        Spec.Login +
+        Options.Login +
         "\n"
         "  passwd = " +
-        Spec.Passwd +
+        Options.Passwd +
         "\n"
         "  mtu = 500\n"
         "  mru = 500\n"
         "  speed_in = " +
-        Spec.SpeedIn +
+        Options.SpeedIn +
         "\n"
         "  speed_out = " +
-        Spec.SpeedOut +
+        Options.SpeedOut +
         "\n"
         "[local]\n"
         "  remote = nuvarohub\n"
@@ -42,7 +42,7 @@ std::string ConfigText(const TConfigSpec& Spec, int ProxyPort) {
         std::to_string(ProxyPort) +
         "\n"
         "  service_int = 0\n";
-    if (!Spec.Balance.empty()) Text += "[balance]\n" + Spec.Balance;
+    if (!Options.Balance.empty()) Text += "[balance]\n" + Options.Balance;
     return Text;
 }
 

@@ -18,7 +18,7 @@ inline constexpr long long kBalance = 1234567890;
 inline constexpr const char* kBalanceCaption = "Balance: 2.4691";  // 1234567890 × 2 / 10^9
 
 // The shell's configuration file, as the tests vary it.
-struct TConfigSpec {
+struct TConfigOptions {
     std::string Server = kServerAddresses[0];
     std::string Login = kLogin;
     std::string Passwd = kPasswd;
@@ -30,8 +30,8 @@ struct TConfigSpec {
     std::string Balance;
 };
 
-// The file text for Spec, with the daemon's HTTP proxy on 127.0.0.1:ProxyPort.
-std::string ConfigText(const TConfigSpec& Spec, int ProxyPort);
+// The file text for Options, with the daemon's HTTP proxy on 127.0.0.1:ProxyPort.
+std::string ConfigText(const TConfigOptions& Options, int ProxyPort);
 
 // Today's local date as the daemon writes it in its log: dd/mm/yy.
 std::string LogDate(int DaysFromToday = 0);

@@ -66,9 +66,9 @@ std::string Render(const TStatusItem& Item) {
 
 // A configuration whose daemon logs elsewhere, so that the statistics stay off.
 std::string QuietConfig(int ProxyPort) {
-    TConfigSpec Spec;
-    Spec.Log = "daemon.log";
-    return ConfigText(Spec, ProxyPort);
+    TConfigOptions Options;
+    Options.Log = "daemon.log";
+    return ConfigText(Options, ProxyPort);
 }
 
 TEST_F(TTrayTest, IconEmbedsAndRightClickOpensTheMenu) {
