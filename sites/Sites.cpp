@@ -79,6 +79,8 @@ void TSites::Bind() {
         }
         Site.Server->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
         Site.Server->set_keep_alive_timeout(2);
+        // Answers go out in several writes; without this, delayed ACKs hold each one back.
+        Site.Server->set_tcp_nodelay(true);
         const auto Fixed = Options.Ports.find(Name);
         if (Fixed != Options.Ports.end() && Fixed->second != 0) {
             Site.Port = Site.Server->bind_to_port("127.0.0.1", Fixed->second) ? Fixed->second : -1;
