@@ -1,0 +1,77 @@
+// bench_bare_tray: the least a Qt Widgets tray program does (an icon drawn in code and a menu of
+// about the shell's size), as the baseline that scripts/bench-startup compares nuvaro_shell with.
+// It runs until SIGTERM or its "Quit" item.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+namespace {
+
+QIcon DrawIcon() {
+    QPixmap Picture(16, 16);
+    Picture.fill(Qt::transparent);
+    QPainter Painter(&Picture);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(Qt::darkBlue, 1));
+    Painter.setBrush(QColor(40, 120, 220));
+    Painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    Painter.setPen(QPen(Qt::white, 2));
+    Painter.drawLine(QPointF(5, 8), QPointF(11, 8));
+    return QIcon(Picture);
+}
+
+void FillMenu(QMenu& Menu) {
+    for (int Item = 1; Item <= 14; ++Item) {
+        Menu.addAction(QStringLiteral("Item %1").arg(Item));
+        if (Item % 5 == 0) Menu.addSeparator();
+    }
+    Menu.addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    // Blocked before Qt starts any thread, so every thread inherits the mask and SIGTERM only
+    // arrives through the descriptor, inside the event loop.
+    sigset_t Signals;
+    sigemptyset(&Signals);
+    sigaddset(&Signals, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &Signals, nullptr) != 0) {
+        std::perror("bench_bare_tray: sigprocmask");
+        return 1;
+    }
+    const int SignalFd = signalfd(-1, &Signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (SignalFd < 0) {
+        std::perror("bench_bare_tray: signalfd");
+        return 1;
+    }
+
+    QApplication App(Argc, Argv);
+    QApplication::setApplicationName(QStringLiteral("bench_bare_tray"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QSocketNotifier Terminate(SignalFd, QSocketNotifier::Read);
+    QObject::connect(&Terminate, &QSocketNotifier::activated, &App, [SignalFd] {
+        // Pending SIGTERMs coalesce into one: a single read empties the descriptor.
+        signalfd_siginfo Info;
+        if (read(SignalFd, &Info, sizeof Info) == static_cast<ssize_t>(sizeof Info))
+            QApplication::quit();
+    });
+
+    QMenu Menu;
+    FillMenu(Menu);
+    QSystemTrayIcon Tray(DrawIcon());
+    Tray.setContextMenu(&Menu);
+    Tray.show();
+
+    return QApplication::exec();
+}
