@@ -29,7 +29,7 @@ TEST_P(TSatBalanceTrayTest, ProviderBalanceShowsAtStartAndOnClick) {
     const TSatCase& Case = GetParam();
     TConfigOptions Options;
     Options.Balance = std::string("  sat = ") + Case.Code + "\n  satlogin = " + kSatLogin +
-                   "\n  satpass = " + kSatPasswd + "\n";
+                      "\n  satpass = " + kSatPasswd + "\n";
     StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Providers, TSatBalanceTrayTest, ::testing::ValuesIn(kSa
 
 TEST_F(TTrayTest, WrongProviderPasswordLeavesTheBalanceEmpty) {
     TConfigOptions Options;
-    Options.Balance = std::string("  sat = PS\n  satlogin = ") + kSatLogin + "\n  satpass = wrong\n";
+    Options.Balance =
+        std::string("  sat = PS\n  satlogin = ") + kSatLogin + "\n  satpass = wrong\n";
     StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     TStatus Status = Shell->Status();

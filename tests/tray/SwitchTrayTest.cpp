@@ -60,7 +60,7 @@ TEST_F(TTrayTest, SpeedChoiceWritesTheRangeAndMarksItAfterTheRestart) {
 TEST_F(TTrayTest, InboundSpeedReachesThePlanetSkySpeedPage) {
     TConfigOptions Options;
     Options.Balance = "  sat = PS\n  satlogin = " + std::string(kSatLogin) +
-                   "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
+                      "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
     StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
@@ -81,7 +81,7 @@ TEST_F(TTrayTest, InboundSpeedReachesThePlanetSkySpeedPage) {
 TEST_F(TTrayTest, InboundSpeedReachesTheSpectrumSatSpeedPageOverHttps) {
     TConfigOptions Options;
     Options.Balance = "  sat = SPS\n  satlogin = " + std::string(kSatLogin) +
-                   "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
+                      "\n  satpass = " + kSatPasswd + "\n  satsetspeed = 1\n";
     StartShell(ConfigText(Options, ProxyPort));
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
