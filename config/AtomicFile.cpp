@@ -18,12 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file a write would land in: symbolic links are followed, also to a file not yet there.
 fs::path Target(const std::string& FileName) {
     std::error_code Error;
     fs::path Path = fs::absolute(FileName, Error).lexically_normal();
-    if (fs::is_symlink(fs::symlink_status(Path, Error))) {
-        auto Resolved = fs::weakly_canonical(Path, Error);
-        if (!Error) Path = Resolved;
+    for (int Hop = 0; Hop < 40 && fs::is_symlink(fs::symlink_status(Path, Error)); ++Hop) {
+        const fs::path Link = fs::read_symlink(Path, Error);
+        if (Error) break;
+        Path = (Path.parent_path() / Link).lexically_normal();
     }
     return Path;
 }

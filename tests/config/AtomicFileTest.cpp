@@ -53,6 +53,12 @@ TEST(AtomicFile, SymbolicLinkIsWrittenThrough) {
     ReplaceFileAtomically(Dir.File("nuvaro.conf"), "new");
     EXPECT_TRUE(fs::is_symlink(Dir.File("nuvaro.conf")));
     EXPECT_EQ(test::TTempDir::Read(Real), "new");
+
+    // A link to a file that is not there yet creates that file and stays a link.
+    fs::create_symlink("later.conf", Dir.File("dangling.conf"));
+    ReplaceFileAtomically(Dir.File("dangling.conf"), "first");
+    EXPECT_TRUE(fs::is_symlink(Dir.File("dangling.conf")));
+    EXPECT_EQ(test::TTempDir::Read(Dir.File("later.conf")), "first");
 }
 
 struct CreateCase {
