@@ -21,6 +21,8 @@ void TMessageBoxes::ShowError(const QString& Text) {
 
 void TMessageBoxes::Show(QMessageBox& Box) {
     if (Closed) return;
+    // A message may quote a file's or a page's text: markup in it is shown, not rendered.
+    Box.setTextFormat(Qt::PlainText);
     Open.emplace_back(&Box);
     Box.exec();
     Open.erase(std::remove(Open.begin(), Open.end(), &Box), Open.end());
