@@ -22,6 +22,19 @@ using test::Type;
 using test::TypeOver;
 
 const std::string EuAddress = "192.0.2.10";
+
+// The two listeners every first run writes: the HTTP proxy and service 2.
+const std::string kLocals =
+    "[local]\r\n"
+    "  remote = nuvarohub\r\n"
+    "  port = 127.0.0.1:3128\r\n"
+    "  service_int = 0\r\n"
+    "\r\n"
+    "[local]\r\n"
+    "  remote = nuvarohub\r\n"
+    "  port = 127.0.0.1:1080\r\n"
+    "  service_int = 2\r\n"
+    "\r\n";
 using TActions = std::function<void(TOKRightDlg&)>;
 
 void PressOK(TOKRightDlg& Dialog) {
@@ -94,17 +107,8 @@ TEST_F(RunFirstSetupTest, TypicalChoiceWritesTheExampleFile) {
               "  mru = 500\r\n"
               "  speed_in = 26000\r\n"
               "  speed_out = 13000\r\n"
-              "\r\n"
-              "[local]\r\n"
-              "  remote = nuvarohub\r\n"
-              "  port = 127.0.0.1:3128\r\n"
-              "  service_int = 0\r\n"
-              "\r\n"
-              "[local]\r\n"
-              "  remote = nuvarohub\r\n"
-              "  port = 127.0.0.1:1080\r\n"
-              "  service_int = 2\r\n"
-              "\r\n");
+              "\r\n" +
+                  kLocals);
     EXPECT_EQ(Config.RemoteCount, 1);
     EXPECT_EQ(Config.Server.Traffic, 60);
 }
@@ -130,17 +134,8 @@ TEST_F(RunFirstSetupTest, AllDefaultsWriteWithoutLoginPasswordAndSpeeds) {
               "  server = 192.0.2.10:1025\r\n"
               "  mtu = 500\r\n"
               "  mru = 500\r\n"
-              "\r\n"
-              "[local]\r\n"
-              "  remote = nuvarohub\r\n"
-              "  port = 127.0.0.1:3128\r\n"
-              "  service_int = 0\r\n"
-              "\r\n"
-              "[local]\r\n"
-              "  remote = nuvarohub\r\n"
-              "  port = 127.0.0.1:1080\r\n"
-              "  service_int = 2\r\n"
-              "\r\n");
+              "\r\n" +
+                  kLocals);
 }
 
 struct TChoiceCase {
