@@ -7,15 +7,16 @@
 
 #include "info/HttpClient.h"
 #include "info/Settings.h"
-#include "shell/BlockingSleeper.h"
 #include "shell/CommandLine.h"
 #include "shell/ControlPath.h"
 #include "shell/ControlServer.h"
 #include "shell/DaemonLauncher.h"
+#include "shell/EventLoopHttp.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PopupMenu.h"
 #include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
+#include "shell/TimerSleeper.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ int RunTray(int Argc, char** Argv) {
                                                   std::filesystem::current_path().string(),
                                                   PathList ? PathList : "")
                                    : std::string());
+    TEventLoopHttp Transfers(Http);
     TMessageBoxes Boxes;
-    TBlockingSleeper Sleeper;
+    TTimerSleeper Sleeper;
     TDaemonLauncher Daemon(Settings.DaemonPath);
-    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Http});
+    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers});
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
         // exit(), not quit(): it also ends the loops of open modal boxes and of start-up.
@@ -61,14 +63,16 @@ int RunTray(int Argc, char** Argv) {
                                     Status += "message\t" + StatusField(Text) + '\n';
                                 return Status;
                             },
-                            [&Form](const QString& Name) { return Form.Click(Name); },
+                            [&Form](const QString& Name, std::function<void()> Done) {
+                                return Form.Click(Name, std::move(Done));
+                            },
                             [&Boxes] { return Boxes.DismissNewest(); }});
     // Listening before start-up: a box that start-up opens can be answered through the channel.
     Control.Listen(QString::fromStdString(Paths.Socket));
 
     TSignalWatcher Signals;
     QObject::connect(&Signals, &TSignalWatcher::Received, &Form,
-                     [&Form] { Form.Click("ShutDown1"); });
+                     [&Form] { Form.ShutDown1Click(); });
 
     Form.FormCreate();
     return Form.Closing() ? 0 : QApplication::exec();

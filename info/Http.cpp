@@ -6,6 +6,19 @@ std::string ProxyString(const TProxy& Proxy) {
     return Proxy.Host + ":" + std::to_string(Proxy.Port);
 }
 
+THttpCall HttpGetCall(std::string Url) {
+    return {std::move(Url), {}, {}, false};
+}
+
+THttpCall HttpRequestCall(std::string Url, std::string Credentials, std::string Body) {
+    return {std::move(Url), std::move(Credentials), std::move(Body), true};
+}
+
+std::string Send(IHttp& Http, const TProxy& Proxy, const THttpCall& Call) {
+    return Call.Referer ? Http.HttpRequest(Proxy, Call.Url, Call.Credentials, Call.Body)
+                        : Http.HttpGet(Proxy, Call.Url);
+}
+
 std::string ConvertBody(std::string_view Body) {
     Body = Body.substr(0, Body.find('\0'));
     std::string Text;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -15,10 +16,14 @@ CURL* Curl(void* Handle) {
     return static_cast<CURL*>(Handle);
 }
 
-// The receive handler: every block of the body is appended and the transfer always goes on.
+// The receive handler: every block of the body is appended; an answer past the cap ends the
+// transfer as a failure (a short count makes libcurl stop).
 size_t Receive(char* Data, size_t Size, size_t Count, void* Target) {
-    static_cast<std::string*>(Target)->append(Data, Size * Count);
-    return Size * Count;
+    auto& Buffer = *static_cast<std::string*>(Target);
+    const size_t Bytes = Size * Count;
+    if (Bytes > MaxAnswerBytes - Buffer.size()) return 0;
+    Buffer.append(Data, Bytes);
+    return Bytes;
 }
 
 bool IsFile(const std::filesystem::path& Path) {
@@ -29,7 +34,8 @@ bool IsFile(const std::filesystem::path& Path) {
 }  // namespace
 
 TCurlGlobal::TCurlGlobal() {
-    curl_global_init(CURL_GLOBAL_ALL);
+    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
+        throw std::runtime_error("libcurl could not be initialised");
 }
 
 TCurlGlobal::~TCurlGlobal() {
@@ -63,14 +69,6 @@ std::string FindCaBundle(const std::string& ProgramDir, const std::string& Worki
     return {};
 }
 
-struct THttpClient::TRequest {
-    const TProxy& Proxy;
-    const std::string& Url;
-    const std::string* Credentials;  // nullptr: none
-    const std::string* Body;         // nullptr or empty: GET
-    bool SendReferer;
-};
-
 THttpClient::THttpClient(long TimeoutSeconds, const std::string& CaBundle)
     : Handle(curl_easy_init()) {
     if (Handle == nullptr) throw std::bad_alloc();
@@ -99,50 +97,63 @@ THttpClient::~THttpClient() {
     curl_easy_cleanup(Curl(Handle));
 }
 
-std::string THttpClient::HttpGet(const TProxy& Proxy, const std::string& Url) {
-    return Perform({Proxy, Url, nullptr, nullptr, false});
+std::string THttpClient::HttpGet(const TProxy& Through, const std::string& Address) {
+    return Perform(Through, HttpGetCall(Address));
 }
 
-std::string THttpClient::HttpRequest(const TProxy& Proxy, const std::string& Url,
-                                     const std::string& Credentials, const std::string& Body) {
-    return Perform({Proxy, Url, Credentials.empty() ? nullptr : &Credentials, &Body, true});
+std::string THttpClient::HttpRequest(const TProxy& Through, const std::string& Address,
+                                     const std::string& UserPassword, const std::string& Body) {
+    return Perform(Through, HttpRequestCall(Address, UserPassword, Body));
 }
 
-std::string THttpClient::Perform(const TRequest& Request) {
-    if (Request.Url.empty()) return {};
+std::string THttpClient::Perform(const TProxy& Through, const THttpCall& Call) {
+    const bool Ready = Begin(Through, Call);
+    return Finish(Ready && curl_easy_perform(Curl(Handle)) == CURLE_OK);
+}
+
+bool THttpClient::Begin(const TProxy& Through, const THttpCall& Call) {
     CURL* H = Curl(Handle);
-    const std::string Proxy = ProxyString(Request.Proxy);
-    std::string Buffer;
+    // libcurl keeps only pointers to these strings: they live with the request, here.
+    Proxy = ProxyString(Through);
+    Url = Call.Url;
+    Credentials = Call.Credentials;
+    Buffer.clear();
+    if (Url.empty()) return false;
 
     // Every setting of a request is made anew, so nothing of an earlier one carries over.
     bool Ready =
         curl_easy_setopt(H, CURLOPT_PROXY, Proxy.c_str()) == CURLE_OK &&
-        curl_easy_setopt(H, CURLOPT_URL, Request.Url.c_str()) == CURLE_OK &&
-        curl_easy_setopt(H, CURLOPT_USERPWD,
-                         Request.Credentials == nullptr ? nullptr : Request.Credentials->c_str()) ==
+        curl_easy_setopt(H, CURLOPT_URL, Url.c_str()) == CURLE_OK &&
+        curl_easy_setopt(H, CURLOPT_USERPWD, Credentials.empty() ? nullptr : Credentials.c_str()) ==
             CURLE_OK &&
-        curl_easy_setopt(H, CURLOPT_REFERER, Request.SendReferer ? Request.Url.c_str() : nullptr) ==
-            CURLE_OK &&
+        curl_easy_setopt(H, CURLOPT_REFERER, Call.Referer ? Url.c_str() : nullptr) == CURLE_OK &&
         curl_easy_setopt(H, CURLOPT_WRITEDATA, &Buffer) == CURLE_OK;
-    const bool Post = Request.Body != nullptr && !Request.Body->empty();
-    if (Ready && Post) {
+    Posted = !Call.Body.empty();
+    if (Ready && Posted) {
         Ready = curl_easy_setopt(H, CURLOPT_POST, 1L) == CURLE_OK &&
                 curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(Request.Body->size())) == CURLE_OK &&
-                curl_easy_setopt(H, CURLOPT_COPYPOSTFIELDS, Request.Body->data()) == CURLE_OK;
+                                 static_cast<curl_off_t>(Call.Body.size())) == CURLE_OK &&
+                curl_easy_setopt(H, CURLOPT_COPYPOSTFIELDS, Call.Body.data()) == CURLE_OK;
     } else if (Ready) {
         Ready = curl_easy_setopt(H, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     }
-    const bool Ok = Ready && curl_easy_perform(H) == CURLE_OK;
+    return Ready;
+}
 
+std::string THttpClient::Finish(bool Succeeded) {
+    CURL* H = Curl(Handle);
     // The body leaves the handle with its request; the next one cannot send it.
-    if (Post) {
+    if (Posted) {
         curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
         curl_easy_setopt(H, CURLOPT_COPYPOSTFIELDS, static_cast<const char*>(nullptr));
         curl_easy_setopt(H, CURLOPT_HTTPGET, 1L);
+        Posted = false;
     }
     curl_easy_setopt(H, CURLOPT_WRITEDATA, nullptr);
-    return Ok ? ConvertBody(Buffer) : std::string();
+    std::string Body = Succeeded ? ConvertBody(Buffer) : std::string();
+    Buffer.clear();
+    Buffer.shrink_to_fit();
+    return Body;
 }
 
 }  // namespace nuvaro

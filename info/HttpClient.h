@@ -7,7 +7,8 @@
 namespace nuvaro {
 
 // libcurl's global state for the program's run: curl_global_init(CURL_GLOBAL_ALL) on
-// construction, curl_global_cleanup on destruction. Create exactly one, before any client.
+// construction (std::runtime_error when it fails), curl_global_cleanup on destruction. Create
+// exactly one, before any client.
 class TCurlGlobal {
 public:
     TCurlGlobal();
@@ -28,8 +29,13 @@ inline constexpr const char* CaBundleName = "curl-ca-bundle.crt";
 std::string FindCaBundle(const std::string& ProgramDir, const std::string& WorkingDir,
                          const std::string& PathList);
 
-// The one transfer handle of the program. Requests run one after another on the calling thread;
-// cookies set by any answer stay in memory for the client's life.
+// The most an answer may hold; the pages and answers read here are small, and a bigger one is
+// a failed transfer, as one past the time limit is.
+inline constexpr size_t MaxAnswerBytes = 4 * 1024 * 1024;
+
+// The one transfer handle of the program; cookies set by any answer stay in memory for the
+// client's life. A request runs either on the calling thread (HttpGet, HttpRequest) or, between
+// Begin and Finish, on an event loop that drives the handle (see THttpMulti); one at a time.
 class THttpClient : public IHttp {
 public:
     // TimeoutSeconds limits each whole transfer. CaBundle is a path from FindCaBundle, or empty.
@@ -42,11 +48,24 @@ public:
     std::string HttpRequest(const TProxy& Proxy, const std::string& Url,
                             const std::string& Credentials, const std::string& Body) override;
 
+    // Sets the handle up for the call; false when it cannot be sent (nothing is to be performed
+    // then, but Finish is still due).
+    bool Begin(const TProxy& Proxy, const THttpCall& Call);
+    // Ends the request that Begin set up: its body as the callers see it when the transfer
+    // succeeded, else empty text; nothing of the request stays on the handle.
+    std::string Finish(bool Succeeded);
+    // The CURL* easy handle, for the driver of an event loop.
+    void* EasyHandle() const { return Handle; }
+
 private:
-    struct TRequest;
-    std::string Perform(const TRequest& Request);
+    std::string Perform(const TProxy& Proxy, const THttpCall& Call);
 
     void* Handle;  // CURL*, kept opaque so that users need no libcurl headers
+    std::string Proxy;
+    std::string Url;
+    std::string Credentials;
+    std::string Buffer;
+    bool Posted = false;
 };
 
 }  // namespace nuvaro

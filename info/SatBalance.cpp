@@ -24,15 +24,6 @@ int64_t Length(std::string_view Text) {
     return static_cast<int64_t>(Text.size());
 }
 
-std::string RequestPage(IHttp& Http, const TProxy& Proxy, const TSatProviderRow& Row,
-                        const std::string& Url, const TConfig& Config) {
-    if (Row.Request == ESatRequest::PostLoginForm)
-        return Http.HttpRequest(
-            Proxy, Url, "",
-            "login=" + Config.SatLogin + "&password=" + Config.SatPass + "&submit=Go!");
-    return Http.HttpRequest(Proxy, Url, Config.SatLogin + ":" + Config.SatPass, "");
-}
-
 std::string Extract(const TSatProviderRow& Row, const std::string& Page) {
     switch (Row.Extract) {
         case ESatExtract::PlanetSky:
@@ -142,19 +133,44 @@ const TSatProviderRow* FindSatProviderRow(std::string_view Code) {
     return nullptr;
 }
 
-std::string SatBalanceResult(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
-                             const TConfig& Config) {
+std::optional<THttpCall> SatBalanceCall(const TSettings& Settings, const TConfig& Config) {
     const TSatProviderRow* Row = FindSatProviderRow(Config.SatProvider);
-    if (Row == nullptr) return {};
-    const std::string Url = Settings.SiteBase(Row->Code) + std::string(Row->Path);
-    if (Row->Extract == ESatExtract::SatGate)
-        return Extract(*Row, RequestPage(Http, Proxy, *Row, Url, Config));
+    if (Row == nullptr) return std::nullopt;
+    std::string Url = Settings.SiteBase(Row->Code) + std::string(Row->Path);
+    if (Row->Request == ESatRequest::PostLoginForm)
+        return HttpRequestCall(
+            std::move(Url), "",
+            "login=" + Config.SatLogin + "&password=" + Config.SatPass + "&submit=Go!");
+    return HttpRequestCall(std::move(Url), Config.SatLogin + ":" + Config.SatPass, "");
+}
+
+bool SatBalanceReportsFailures(const TSatProviderRow& Row) {
+    return Row.Extract == ESatExtract::SatGate;
+}
+
+std::string SatBalanceFromPage(const TSatProviderRow& Row, const std::string& Page) {
+    if (SatBalanceReportsFailures(Row)) return Extract(Row, Page);
     // Every other provider's failure leaves the balance empty, silently.
     try {
-        return Extract(*Row, RequestPage(Http, Proxy, *Row, Url, Config));
+        return Extract(Row, Page);
     } catch (...) {
         return {};
     }
+}
+
+std::string SatBalanceResult(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
+                             const TConfig& Config) {
+    const std::optional<THttpCall> Call = SatBalanceCall(Settings, Config);
+    if (!Call) return {};
+    const TSatProviderRow& Row = *FindSatProviderRow(Config.SatProvider);
+    std::string Page;
+    try {
+        Page = Send(Http, Proxy, *Call);
+    } catch (...) {
+        if (SatBalanceReportsFailures(Row)) throw;
+        return {};
+    }
+    return SatBalanceFromPage(Row, Page);
 }
 
 std::string SatBalanceCaption(std::string_view Result) {

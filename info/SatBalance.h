@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ extern const std::array<TSatProviderRow, 9> SatProviderRows;
 
 // The row of a code (byte for byte, case-sensitive), or nullptr.
 const TSatProviderRow* FindSatProviderRow(std::string_view Code);
+
+// The request for the page of Config.SatProvider's row; nullopt for an unknown code.
+std::optional<THttpCall> SatBalanceCall(const TSettings& Settings, const TConfig& Config);
+// True for the rows (SatGate's) whose failures reach the user; the others give empty text.
+bool SatBalanceReportsFailures(const TSatProviderRow& Row);
+// The balance cut out of the row's page; see SatBalanceReportsFailures for a failing cutter.
+std::string SatBalanceFromPage(const TSatProviderRow& Row, const std::string& Page);
 
 // Requests the page of Config.SatProvider's row and cuts the balance out of it. An unknown code
 // sends nothing and gives empty text. The seven rows other than SatGate turn any failure into

@@ -16,10 +16,9 @@ std::optional<char> SpeedCode(std::string_view SpeedText, size_t Codes) {
     return std::nullopt;
 }
 
-void SendSpeed(IHttp& Http, const TProxy& Proxy, const std::string& Url, const TConfig& Config,
-               const std::string& Body) {
+THttpCall SpeedCall(std::string Url, const TConfig& Config, std::string Body) {
     // The provider's answer tells the shell nothing it acts on.
-    Http.HttpRequest(Proxy, Url, Config.SatLogin + ":" + Config.SatPass, Body);
+    return HttpRequestCall(std::move(Url), Config.SatLogin + ":" + Config.SatPass, std::move(Body));
 }
 
 }  // namespace
@@ -33,20 +32,30 @@ std::optional<char> SpectrumSatSpeedCode(std::string_view SpeedText) {
     return SpeedCode(SpeedText, 8);
 }
 
+std::optional<THttpCall> PlanetSkySpeedCall(const TSettings& Settings, const TConfig& Config,
+                                            std::string_view SpeedText) {
+    const auto Code = PlanetSkySpeedCode(SpeedText);
+    if (!Code) return std::nullopt;
+    return SpeedCall(Settings.SiteBase("PS") + "/speed.php", Config, std::string("S=") + *Code);
+}
+
+std::optional<THttpCall> SpectrumSatSpeedCall(const TSettings& Settings, const TConfig& Config,
+                                              std::string_view SpeedText) {
+    const auto Code = SpectrumSatSpeedCode(SpeedText);
+    if (!Code) return std::nullopt;
+    return SpeedCall(Settings.SiteBase("SPS") + "/speed/", Config,
+                     std::string("S=") + *Code + "&KEY=1");
+}
+
 void SetPlanetSkySpeed(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
                        const TConfig& Config, std::string_view SpeedText) {
-    const auto Code = PlanetSkySpeedCode(SpeedText);
-    if (!Code) return;
-    SendSpeed(Http, Proxy, Settings.SiteBase("PS") + "/speed.php", Config,
-              std::string("S=") + *Code);
+    if (const auto Call = PlanetSkySpeedCall(Settings, Config, SpeedText)) Send(Http, Proxy, *Call);
 }
 
 void SetSpectrumSatSpeed(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
                          const TConfig& Config, std::string_view SpeedText) {
-    const auto Code = SpectrumSatSpeedCode(SpeedText);
-    if (!Code) return;
-    SendSpeed(Http, Proxy, Settings.SiteBase("SPS") + "/speed/", Config,
-              std::string("S=") + *Code + "&KEY=1");
+    if (const auto Call = SpectrumSatSpeedCall(Settings, Config, SpeedText))
+        Send(Http, Proxy, *Call);
 }
 
 }  // namespace nuvaro

@@ -15,6 +15,12 @@ namespace nuvaro {
 std::optional<char> PlanetSkySpeedCode(std::string_view SpeedText);
 std::optional<char> SpectrumSatSpeedCode(std::string_view SpeedText);
 
+// The request that asks the provider to switch; nullopt for a refused text.
+std::optional<THttpCall> PlanetSkySpeedCall(const TSettings& Settings, const TConfig& Config,
+                                            std::string_view SpeedText);
+std::optional<THttpCall> SpectrumSatSpeedCall(const TSettings& Settings, const TConfig& Config,
+                                              std::string_view SpeedText);
+
 // Ask the provider to switch the satellite speed: a POST of "S=<code>" (PlanetSky, "/speed.php")
 // or "S=<code>&KEY=1" (SpectrumSat, "/speed/") with SatLogin:SatPass. A refused text sends
 // nothing; the answer is not looked at.

@@ -40,13 +40,17 @@ int32_t ApplySpeedRow(TConfig& Config, const TSettings& Settings, const TSpeedRo
     return Changed;
 }
 
+std::optional<THttpCall> SatSpeedCallForRow(const TSettings& Settings, const TConfig& Config,
+                                            const TSpeedRow& Row) {
+    if (!Row.Inbound || !Config.SatSetSpeed) return std::nullopt;
+    if (Config.SatProvider == "PS") return PlanetSkySpeedCall(Settings, Config, Row.SpeedText);
+    if (Config.SatProvider == "SPS") return SpectrumSatSpeedCall(Settings, Config, Row.SpeedText);
+    return std::nullopt;
+}
+
 void SetSatSpeedForRow(IHttp& Http, const TProxy& Proxy, const TSettings& Settings,
                        const TConfig& Config, const TSpeedRow& Row) {
-    if (!Row.Inbound || !Config.SatSetSpeed) return;
-    // Two separate tests on the same field: at most one of them holds.
-    if (Config.SatProvider == "PS") SetPlanetSkySpeed(Http, Proxy, Settings, Config, Row.SpeedText);
-    if (Config.SatProvider == "SPS")
-        SetSpectrumSatSpeed(Http, Proxy, Settings, Config, Row.SpeedText);
+    if (const auto Call = SatSpeedCallForRow(Settings, Config, Row)) Send(Http, Proxy, *Call);
 }
 
 }  // namespace nuvaro

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "config/Config.h"
@@ -30,6 +31,10 @@ const TSpeedRow* FindSpeedRow(std::string_view Item);
 // Writes the row's minimum and maximum into every remote whose ServerHost equals one of the known
 // server addresses exactly; other remotes stay untouched. Returns how many remotes changed.
 int32_t ApplySpeedRow(TConfig& Config, const TSettings& Settings, const TSpeedRow& Row);
+
+// The provider request of an inbound choice (see SetSatSpeedForRow), or nullopt for none.
+std::optional<THttpCall> SatSpeedCallForRow(const TSettings& Settings, const TConfig& Config,
+                                            const TSpeedRow& Row);
 
 // The provider step of an inbound choice: with SatSetSpeed, "PS" gets SetPlanetSkySpeed and "SPS"
 // SetSpectrumSatSpeed with the row's speed text. Outbound rows and other providers send nothing.

@@ -66,12 +66,15 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
     } else if (Command == "dismiss") {
         Answer(Socket, Hooks.Dismiss() ? QString() : QStringLiteral("no message box is open"), {});
     } else if (Command.startsWith("click ")) {
-        // Run from the event loop, not inside this socket's signal: the handler may open modal
-        // boxes whose loops serve further connections.
+        // Asked for from the event loop, not inside this socket's signal: the handler may start
+        // at once and open modal boxes whose loops serve further connections.
         QTimer::singleShot(0, this,
                            [this, Target = QPointer<QLocalSocket>(Socket), Name = Command.mid(6)] {
-                               const QString Error = Hooks.Click(Name);
-                               if (Target) Answer(Target, Error, Hooks.Status());
+                               const QString Error = Hooks.Click(Name, [this, Target] {
+                                   if (Target) Answer(Target, {}, Hooks.Status());
+                               });
+                               if (!Error.isEmpty() && Target)
+                                   Answer(Target, Error, Hooks.Status());
                            });
     } else {
         Answer(Socket, QStringLiteral("unknown command"), {});

@@ -11,9 +11,10 @@ namespace nuvaro {
 
 // What the control channel can ask of the shell.
 struct TControlHooks {
-    std::function<QString()> Status;               // the whole status text
-    std::function<QString(const QString&)> Click;  // an error text, or empty once the handler ran
-    std::function<bool()> Dismiss;                 // false when no message box is open
+    std::function<QString()> Status;  // the whole status text
+    // Asks for a click: an error text at once, or empty, and then Done once the handler ran.
+    std::function<QString(const QString& Name, std::function<void()> Done)> Click;
+    std::function<bool()> Dismiss;  // false when no message box is open
 };
 
 // The shell's end of the control channel: a local socket that only the same user can open. Each

@@ -2,11 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "info/Http.h"
 
 namespace nuvaro {
 
 // The shell's messages to the user: modal boxes with one OK button. Each call returns when the
-// box has been closed.
+// box has been closed; the event loop runs meanwhile.
 class IMessages {
 public:
     virtual ~IMessages() = default;
@@ -16,11 +21,21 @@ public:
     virtual void ShowError(const QString& Text) = 0;
 };
 
-// A blocking wait that processes no events meanwhile.
+// Waits that leave the event loop running. CancelAll ends every pending wait with TCancelled.
 class ISleeper {
 public:
     virtual ~ISleeper() = default;
-    virtual void Sleep(int Milliseconds) = 0;
+    virtual QCoro::Task<> Wait(int Milliseconds) = 0;
+    virtual void CancelAll() = 0;
+};
+
+// HTTP on the event loop, one transfer at a time: the body as the sync client gives it, empty
+// text for a failed transfer. CancelAll ends the running transfer with TCancelled.
+class IAsyncHttp {
+public:
+    virtual ~IAsyncHttp() = default;
+    virtual QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) = 0;
+    virtual void CancelAll() = 0;
 };
 
 // The daemon's process: at most one at a time.

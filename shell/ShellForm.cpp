@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <exception>
 #include <filesystem>
 #include <utility>
 
+#include "info/ServerRules.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
 #include "shell/DisplayText.h"
 #include "shell/Icons.h"
+#include "shell/OneShot.h"
 
 namespace nuvaro {
 
@@ -47,60 +50,82 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     BindHandlers();
     Timer.setObjectName("Timer1");
     Timer.setInterval(Settings.StatsIntervalMs);
-    connect(&Timer, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+    // At most one tick waits; one that falls due while a handler runs comes after it.
+    connect(&Timer, &QTimer::timeout, this,
+            [this] { Commands.PostTick([this] { return Tick(); }); });
     Timer.start();
 }
 
 TShellForm::~TShellForm() {
+    Commands.Close();
+    Seams.Sleeper.CancelAll();
+    Seams.Http.CancelAll();
     Seams.Daemon.SetExitHandler({});
     Tray->hide();
     Seams.Daemon.Stop();
 }
 
-template <typename Body>
-void TShellForm::Guarded(Body&& Run) {
+QCoro::Task<> TShellForm::Guarded(THandler Run) {
+    QString Error;
     try {
-        Run();
-    } catch (const std::exception& Error) {
-        Seams.Messages.ShowError(MessageText(Error.what()));
+        co_await Run();
+    } catch (const TCancelled&) {
+        // Shutting down: the handler just ends.
+    } catch (const std::exception& Failure) {
+        Error = MessageText(Failure.what());
     } catch (...) {
-        Seams.Messages.ShowError(QStringLiteral("Unknown error"));
+        Error = QStringLiteral("Unknown error");
     }
+    if (Error.isEmpty() || ShuttingDown) co_return;
+    const TModalScope Modal(Commands);
+    Seams.Messages.ShowError(Error);
 }
 
 void TShellForm::BindHandlers() {
-    Handlers["Balance0001"] = [this] { Balance0001Click(); };
-    Handlers["SatBalance0001"] = [this] { SatBalance0001Click(); };
-    Handlers["RestartNuvaro1"] = [this] { RestartNuvaro1Click(); };
-    Handlers["ShutDown1"] = [this] { ShutDown1Click(); };
+    Handlers["Balance0001"] = [this] { return Balance0001Click(); };
+    Handlers["SatBalance0001"] = [this] { return SatBalance0001Click(); };
+    Handlers["RestartNuvaro1"] = [this] { return RestartNuvaro1Click(); };
     for (const TKnownServer& Server : Settings.KnownServers)
         Handlers[QString::fromStdString(Server.MenuItem)] = [this, &Server] {
-            ServerClick(Server);
+            return ServerClick(Server);
         };
     for (const TSpeedRow& Row : SpeedRows)
         Handlers[QString::fromUtf8(Row.Item.data(), Row.Item.size())] = [this, &Row] {
-            SpeedClick(Row);
+            return SpeedClick(Row);
         };
 
-    for (const auto& [Name, Handler] : Handlers) {
-        QAction* Action = Item(Name);
-        connect(Action, &QAction::triggered, this, [this, Action, Run = Handler](bool Checked) {
-            // Qt toggles a checkable item on a click; here only code sets the marks.
-            if (Action->isCheckable()) Action->setChecked(!Checked);
-            if (!ShuttingDown) Guarded(Run);
-        });
+    for (QAction* Action : Menu.Items()) {
+        if (!Action->isSeparator() && Action->menu() == nullptr)
+            connect(Action, &QAction::triggered, this, [this, Action](bool Checked) {
+                // Qt toggles a checkable item on a click; here only code sets the marks.
+                if (Action->isCheckable()) Action->setChecked(!Checked);
+                Click(Action->objectName());
+            });
     }
 }
 
-QString TShellForm::Click(const QString& Name) {
+QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     QAction* Action = Item(Name);
     if (Action == nullptr) return QStringLiteral("no menu item is named ") + Name;
     if (ShuttingDown) return QStringLiteral("the shell is shutting down");
     if (!Action->isVisible()) return Name + QStringLiteral(" is hidden");
     if (!Action->isEnabled()) return Name + QStringLiteral(" is disabled");
-    // Separators, submenus and the statistics items have no handler: a click does nothing.
+    // ShutDown does not wait its turn.
+    if (Name == QLatin1String("ShutDown1")) {
+        ShutDown1Click();
+        if (Done) Done();
+        return {};
+    }
+    // Separators, submenus and the statistics items have no handler: a click does nothing, in
+    // its turn.
     const auto Handler = Handlers.find(Name);
-    if (Handler != Handlers.end()) Guarded(Handler->second);
+    THandler Run = Handler != Handlers.end() ? Handler->second : THandler();
+    Commands.Post(
+        [this, Run]() -> QCoro::Task<> {
+            if (Run) return Guarded(Run);
+            return Guarded([]() -> QCoro::Task<> { co_return; });
+        },
+        std::move(Done));
     return {};
 }
 
@@ -117,14 +142,24 @@ void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {
 }
 
 void TShellForm::ShowMessage(const std::string& Text) {
-    Seams.Messages.ShowMessage(MessageText(Text));
+    {
+        const TModalScope Modal(Commands);
+        Seams.Messages.ShowMessage(MessageText(Text));
+    }
+    // Shut down while the box was open: what asked for it goes no further.
+    if (ShuttingDown) throw TCancelled{};
 }
 
 void TShellForm::FormCreate() {
-    Guarded([this] { RunStartup(); });
+    Commands.Post([this] { return Guarded([this] { return RunStartup(); }); });
 }
 
-void TShellForm::RunStartup() {
+QCoro::Task<> TShellForm::Tick() {
+    Timer1Timer();
+    co_return;
+}
+
+QCoro::Task<> TShellForm::RunStartup() {
     // Steps 1 and 2: the pictures were taken on construction; the icon shows IdleIcon.
     SetTrayIcon(ETrayPicture::IdleIcon);
     Tray->show();
@@ -139,19 +174,17 @@ void TShellForm::RunStartup() {
     // model would make every later start read it instead of offering the dialog again.
     if (!LoadConfiguration()) {
         ShowMessage(kNoConfigMessage);
-        return;
+        co_return;
     }
-    if (ShuttingDown) return;
-    ChooseProxyAndMarkServers();  // step 8
-    SaveConfig();                 // step 9
-    if (ShuttingDown) return;
-    StartDaemon();  // step 10
-    if (ShuttingDown) return;
-    Seams.Sleeper.Sleep(kStartupWaitMs);  // step 11
-    OpenTrafficLog();                     // step 12
-    if (Config.SatEnabled) {              // step 13
+    if (ShuttingDown) co_return;
+    ChooseProxyAndMarkServers();                  // step 8
+    SaveConfig();                                 // step 9
+    co_await StartDaemon();                       // step 10
+    co_await Seams.Sleeper.Wait(kStartupWaitMs);  // step 11
+    OpenTrafficLog();                             // step 12
+    if (Config.SatEnabled) {                      // step 13
         Item("SatBalance0001")->setVisible(true);
-        SatBalance0001Click();
+        co_await SatBalance0001Click();
     }
 }
 
@@ -165,40 +198,31 @@ bool TShellForm::RunFirstSetup() {
     std::string EuAddress;
     for (const TKnownServer& Server : Settings.KnownServers)
         if (Server.Name == "EU") EuAddress = Server.Address;
+    const TModalScope Modal(Commands);
     return nuvaro::RunFirstSetup(*OKRightDlg, Config, EuAddress,
                                  [this](const std::string& Text) { ShowMessage(Text); });
 }
 
 void TShellForm::ChooseProxyAndMarkServers() {
-    for (int32_t R = 0; R < Config.RemoteCount; ++R) {
-        const TRemoteParams& Remote = Config.GetRemote(R);
-        if (Settings.IsKnownServer(Remote.ServerHost)) {
-            // No early stop: the last qualifying local of the last qualifying remote wins.
-            for (int32_t L = 0; L < Remote.LocalCount; ++L) {
-                const TLocalParams& Local = Remote.GetLocal(L);
-                if (!Local.IsExternal && Local.ServiceInt == 0) {
-                    ProxyHost = Local.Host;
-                    ProxyPort = Local.Port;
-                }
-            }
-        }
-        for (const TKnownServer& Server : Settings.KnownServers)
-            if (Server.Address == Remote.ServerHost)
-                Item(QString::fromStdString(Server.MenuItem))->setChecked(true);
+    if (const std::optional<TProxy> Chosen = ChooseProxy(Config, Settings)) {
+        ProxyHost = Chosen->Host;
+        ProxyPort = Chosen->Port;
     }
+    for (const TKnownServer* Server : ServersInUse(Config, Settings))
+        Item(QString::fromStdString(Server->MenuItem))->setChecked(true);
 }
 
 void TShellForm::SaveConfig() {
     Config.SaveToFile(kConfigFile, [this](const std::string& Text) { ShowMessage(Text); });
 }
 
-void TShellForm::StartDaemon() {
-    if (ShuttingDown) return;
+QCoro::Task<> TShellForm::StartDaemon() {
+    if (ShuttingDown) co_return;
     if (!Seams.Daemon.Start()) {
         ShowMessage(kCannotStartMessage);
-        return;
+        co_return;
     }
-    Balance0001Click();
+    co_await Balance0001Click();
 }
 
 void TShellForm::StopDaemon() {
@@ -206,20 +230,24 @@ void TShellForm::StopDaemon() {
     SetTrayIcon(ETrayPicture::IdleIcon);
 }
 
-void TShellForm::RestartDaemon() {
+QCoro::Task<> TShellForm::RestartDaemon() {
     StopDaemon();
-    Seams.Sleeper.Sleep(kRestartWaitMs);
-    StartDaemon();
+    co_await Seams.Sleeper.Wait(kRestartWaitMs);
+    co_await StartDaemon();
 }
 
-void TShellForm::RestartNuvaro1Click() {
-    RestartDaemon();
+QCoro::Task<> TShellForm::RestartNuvaro1Click() {
+    co_await RestartDaemon();
 }
 
 void TShellForm::ShutDown1Click() {
     if (ShuttingDown) return;
     ShuttingDown = true;
+    Commands.Close();
     Timer.stop();
+    // The waiting handlers end here, each at the wait or transfer it was in.
+    Seams.Sleeper.CancelAll();
+    Seams.Http.CancelAll();
     Tray->hide();
     StopDaemon();
     emit Finished();

@@ -16,6 +16,7 @@
 #include "info/Settings.h"
 #include "info/SpeedTable.h"
 #include "info/TrafficLog.h"
+#include "shell/CommandQueue.h"
 #include "shell/PopupMenu.h"
 #include "shell/Seams.h"
 
@@ -31,14 +32,16 @@ struct TShellSeams {
     IMessages& Messages;
     ISleeper& Sleeper;
     IDaemonLauncher& Daemon;
-    IHttp& Http;
+    IAsyncHttp& Http;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
 
 // The shell's hidden main object: tray icon, popup menu, statistics timer and the shell-wide
-// state. Every handler, the start-up sequence and every timer tick run inside one guard that shows
-// an escaping error in the error box; the shell goes on.
+// state. The start-up sequence, every handler and every timer tick are commands of one queue: they
+// run one at a time, in order, each to its end, while the event loop goes on during their waits
+// and transfers. Each runs inside one guard that shows an escaping error in the error box; the
+// shell goes on. ShutDown does not wait its turn: it cancels what is waiting and ends at once.
 class TShellForm : public QObject {
     Q_OBJECT
 
@@ -46,12 +49,13 @@ public:
     TShellForm(TSettings Settings, TShellSeams Seams, QObject* Parent = nullptr);
     ~TShellForm() override;
 
-    // The start-up sequence, run once before the event loop.
+    // Asks for the start-up sequence, once, before the event loop runs.
     void FormCreate();
 
-    // Runs the click handler of the named item as a click on it would. Returns an error text for a
-    // name that is no item or an item that cannot be clicked, else empty.
-    QString Click(const QString& Name);
+    // Asks for the click handler of the named item as a click on it would; Done (may be empty)
+    // is called once it has run to its end. Returns an error text for a name that is no item or
+    // an item that cannot be clicked (Done is not called then), else empty.
+    QString Click(const QString& Name, std::function<void()> Done = {});
 
     // The menu lines and the tray line of the control channel's status.
     QString StatusLines() const;
@@ -71,29 +75,30 @@ public:
 
     void SetTrayIcon(ETrayPicture Picture);
 
-    void StartDaemon();
+    QCoro::Task<> StartDaemon();
     void StopDaemon();
-    void RestartDaemon();
-    void RestartNuvaro1Click();
+    QCoro::Task<> RestartDaemon();
+    QCoro::Task<> RestartNuvaro1Click();
 
-    void Balance0001Click();
-    int64_t QueryBalance(const std::string& Login, const std::string& Passwd);
+    QCoro::Task<> Balance0001Click();
+    QCoro::Task<int64_t> QueryBalance(std::string Login, std::string Passwd);
     void RefreshSpeedChecks();
 
     void OpenTrafficLog();
     void ReadTrafficLog();
     void Timer1Timer();
 
-    void SatBalance0001Click();
+    QCoro::Task<> SatBalance0001Click();
 
     // The server handlers (EuropeServer1Click ... USAserver1Click) share this body.
-    void ServerClick(const TKnownServer& Server);
+    QCoro::Task<> ServerClick(const TKnownServer& Server);
     // The speed handlers (gprs1Click ... N1MBit2Click) share this body.
-    void SpeedClick(const TSpeedRow& Row);
+    QCoro::Task<> SpeedClick(const TSpeedRow& Row);
 
     bool RunFirstSetup();
 
-    // Removes the icon, stops the daemon and ends the program (Finished is emitted).
+    // Cancels every wait and transfer, drops the waiting commands, removes the icon, stops the
+    // daemon and ends the program (Finished is emitted). Nothing is saved after it began.
     void ShutDown1Click();
 
 signals:
@@ -101,9 +106,10 @@ signals:
     void Finished();
 
 private:
-    template <typename Body>
-    void Guarded(Body&& Run);
-    void RunStartup();
+    using THandler = std::function<QCoro::Task<>()>;
+    QCoro::Task<> Guarded(THandler Run);
+    QCoro::Task<> RunStartup();
+    QCoro::Task<> Tick();
     bool LoadConfiguration();
     void ChooseProxyAndMarkServers();
     void SaveConfig();
@@ -122,7 +128,8 @@ private:
     std::unique_ptr<TOKRightDlg> OKRightDlg;
     TBalanceRandom BalanceRandom;
     TTrafficLog TrafficLog;
-    std::map<QString, std::function<void()>> Handlers;
+    std::map<QString, THandler> Handlers;
+    TCommandQueue Commands;
     bool ShuttingDown = false;
 };
 

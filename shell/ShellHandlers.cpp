@@ -5,7 +5,9 @@
 #include <exception>
 
 #include "info/SatBalance.h"
+#include "info/ServerRules.h"
 #include "shell/DisplayText.h"
+#include "shell/OneShot.h"
 #include "shell/ShellForm.h"
 
 namespace nuvaro {
@@ -27,22 +29,23 @@ QString Name(std::string_view Text) {
 
 }  // namespace
 
-void TShellForm::Balance0001Click() {
-    if (Config.RemoteCount <= 0) return;
+QCoro::Task<> TShellForm::Balance0001Click() {
+    if (Config.RemoteCount <= 0) co_return;
     const TRemoteParams& First = Config.GetRemote(0);
-    const int64_t Value = QueryBalance(First.Login, First.Passwd);
+    const int64_t Value = co_await QueryBalance(First.Login, First.Passwd);
     TPopupMenu::SetCaption(Item("Balance0001"),
                            QString::fromStdString(BalanceCaption(Value, DecimalSeparator())));
 }
 
-int64_t TShellForm::QueryBalance(const std::string& Login, const std::string& Passwd) {
+QCoro::Task<int64_t> TShellForm::QueryBalance(std::string Login, std::string Passwd) {
     const TBalanceRequest Request =
         BuildBalanceRequest(Settings.BalanceUrl, Login, Passwd, BalanceRandom.Next());
     RefreshSpeedChecks();
-    Seams.Sleeper.Sleep(kBalanceWaitMs);
-    const std::optional<int64_t> Value = ParseBalance(Seams.Http.HttpGet(Proxy(), Request.Url));
+    co_await Seams.Sleeper.Wait(kBalanceWaitMs);
+    const std::optional<int64_t> Value =
+        ParseBalance(co_await Seams.Http.Fetch(Proxy(), HttpGetCall(Request.Url)));
     SetTrayIcon(Value ? ETrayPicture::RunningIcon : ETrayPicture::IdleIcon);
-    return Value.value_or(0);
+    co_return Value.value_or(0);
 }
 
 void TShellForm::RefreshSpeedChecks() {
@@ -76,31 +79,41 @@ void TShellForm::Timer1Timer() {
     }
 }
 
-void TShellForm::SatBalance0001Click() {
-    // The SatGate rows let their failures through to the guard; the caption then stays.
-    const std::string Result = SatBalanceResult(Seams.Http, Proxy(), Settings, Config);
+QCoro::Task<> TShellForm::SatBalance0001Click() {
+    const std::optional<THttpCall> Call = SatBalanceCall(Settings, Config);
+    std::string Result;
+    if (Call) {
+        const TSatProviderRow& Row = *FindSatProviderRow(Config.SatProvider);
+        std::string Page;
+        try {
+            Page = co_await Seams.Http.Fetch(Proxy(), *Call);
+        } catch (const TCancelled&) {
+            throw;
+        } catch (...) {
+            // The SatGate rows let their failures through to the guard; the caption then stays.
+            if (SatBalanceReportsFailures(Row)) throw;
+        }
+        Result = SatBalanceFromPage(Row, Page);
+    }
     TPopupMenu::SetCaption(Item("SatBalance0001"), FromCodePage(SatBalanceCaption(Result)));
 }
 
-void TShellForm::ServerClick(const TKnownServer& Server) {
-    if (Item(QString::fromStdString(Server.MenuItem))->isChecked()) return;
-    for (int32_t R = 0; R < Config.RemoteCount; ++R) {
-        TRemoteParams& Remote = Config.GetRemote(R);
-        if (Remote.ServerHost != Server.Address && Settings.IsKnownServer(Remote.ServerHost))
-            Remote.ServerHost = Server.Address;
-    }
+QCoro::Task<> TShellForm::ServerClick(const TKnownServer& Server) {
+    if (Item(QString::fromStdString(Server.MenuItem))->isChecked()) co_return;
+    SwitchServer(Config, Settings, Server);
     SaveConfig();
-    RestartDaemon();
+    co_await RestartDaemon();
     for (const TKnownServer& Each : Settings.KnownServers)
         Item(QString::fromStdString(Each.MenuItem))->setChecked(Each.MenuItem == Server.MenuItem);
 }
 
-void TShellForm::SpeedClick(const TSpeedRow& Row) {
+QCoro::Task<> TShellForm::SpeedClick(const TSpeedRow& Row) {
     ApplySpeedRow(Config, Settings, Row);
     SaveConfig();
-    RestartDaemon();
+    co_await RestartDaemon();
     // After the restart, so that the request goes through the new daemon's proxy.
-    SetSatSpeedForRow(Seams.Http, Proxy(), Settings, Config, Row);
+    if (const std::optional<THttpCall> Call = SatSpeedCallForRow(Settings, Config, Row))
+        co_await Seams.Http.Fetch(Proxy(), *Call);
 }
 
 }  // namespace nuvaro

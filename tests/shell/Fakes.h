@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "info/Http.h"
+#include "shell/OneShot.h"
 #include "shell/Seams.h"
 
 namespace nuvaro::test {
@@ -33,15 +35,36 @@ private:
     TEvents& Events;
 };
 
+// Waits end at once, or, while Hold is set, when the test releases them.
 class TFakeSleeper : public ISleeper {
 public:
     explicit TFakeSleeper(TEvents& Log) : Events(Log) {}
-    void Sleep(int Milliseconds) override {
+    QCoro::Task<> Wait(int Milliseconds) override {
         Events.push_back("sleep " + std::to_string(Milliseconds));
+        if (!Hold) co_return;
+        auto Shot = std::make_shared<TOneShot<bool>>();
+        Held.push_back(Shot);
+        co_await *Shot;
     }
+    void CancelAll() override {
+        for (auto& Shot : std::exchange(Held, {})) Shot->Cancel();
+    }
+
+    // Ends the oldest held wait; false when none is held.
+    bool Release() {
+        if (Held.empty()) return false;
+        auto Shot = Held.front();
+        Held.erase(Held.begin());
+        Shot->Complete(true);
+        return true;
+    }
+    size_t HeldCount() const { return Held.size(); }
+
+    bool Hold = false;
 
 private:
     TEvents& Events;
+    std::vector<std::shared_ptr<TOneShot<bool>>> Held;
 };
 
 class TFakeDaemon : public IDaemonLauncher {
@@ -73,24 +96,45 @@ private:
     std::function<void()> OnExit;
 };
 
-class TFakeHttp : public IHttp {
+// Transfers answer at once, or, while Hold is set, never until the test releases or the shell
+// cancels them.
+class TFakeAsyncHttp : public IAsyncHttp {
 public:
-    explicit TFakeHttp(TEvents& Log) : Events(Log) {}
-    std::string HttpGet(const TProxy& Proxy, const std::string& Url) override {
-        Events.push_back("get " + ProxyString(Proxy) + " " + Url);
-        return Answer ? Answer(Url) : std::string();
+    explicit TFakeAsyncHttp(TEvents& Log) : Events(Log) {}
+    QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) override {
+        if (Call.Referer)
+            Events.push_back("request " + ProxyString(Proxy) + " " + Call.Url + " " +
+                             Call.Credentials + " " + Call.Body);
+        else
+            Events.push_back("get " + ProxyString(Proxy) + " " + Call.Url);
+        if (Hold) {
+            auto Shot = std::make_shared<TOneShot<bool>>();
+            Held.push_back(Shot);
+            co_await *Shot;
+        }
+        co_return Answer ? Answer(Call.Url) : std::string();
     }
-    std::string HttpRequest(const TProxy& Proxy, const std::string& Url,
-                            const std::string& Credentials, const std::string& Body) override {
-        Events.push_back("request " + ProxyString(Proxy) + " " + Url + " " + Credentials + " " +
-                         Body);
-        return Answer ? Answer(Url) : std::string();
+    void CancelAll() override {
+        for (auto& Shot : std::exchange(Held, {})) Shot->Cancel();
     }
+
+    // Lets the oldest held transfer answer; false when none is held.
+    bool Release() {
+        if (Held.empty()) return false;
+        auto Shot = Held.front();
+        Held.erase(Held.begin());
+        Shot->Complete(true);
+        return true;
+    }
+    size_t HeldCount() const { return Held.size(); }
+
     // The page for a URL; may throw to stand for a failure that escapes a request.
     std::function<std::string(const std::string&)> Answer;
+    bool Hold = false;
 
 private:
     TEvents& Events;
+    std::vector<std::shared_ptr<TOneShot<bool>>> Held;
 };
 
 }  // namespace nuvaro::test

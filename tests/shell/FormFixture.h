@@ -86,7 +86,7 @@ protected:
     TFakeMessages Messages{Events};
     TFakeSleeper Sleeper{Events};
     TFakeDaemon Daemon{Events};
-    TFakeHttp Http{Events};
+    TFakeAsyncHttp Http{Events};
     std::unique_ptr<TShellForm> Shell;
 };
 

@@ -56,6 +56,8 @@ protected:
                                                   Dir.File("shell.err")});
         ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
             << TTempDir::Read(Dir.File("shell.err"));
+        // The channel answers at once; a click on a separator runs in its turn, after start-up.
+        ASSERT_EQ(Run({"--click", "N5"}).ExitCode, 0);
     }
 
     TRunResult Run(std::vector<std::string> Arguments) {

@@ -55,9 +55,10 @@ void TShellRun::Start() {
 }
 
 bool TShellRun::WaitReady(std::chrono::milliseconds Limit) {
+    // The channel answers at once; a click on a separator runs in its turn, after start-up.
     return WaitUntil([this] { return !Shell_.Running() || Command({"--status"}).ExitCode == 0; },
                      Limit) &&
-           Shell_.Running();
+           Command({"--click", "N5"}, Limit).ExitCode == 0 && Shell_.Running();
 }
 
 TRunResult TShellRun::Command(const std::vector<std::string>& Args,

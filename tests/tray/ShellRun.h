@@ -29,8 +29,8 @@ public:
 
     // Starts the shell with no arguments in the working directory.
     void Start();
-    // Waits until the shell answers --status (its start-up sequence has run); false when it did
-    // not within Limit or ended meanwhile.
+    // Waits until the shell answers --status and its start-up sequence has run; false when it
+    // did not within Limit or ended meanwhile.
     bool WaitReady(std::chrono::milliseconds Limit = std::chrono::seconds(60));
     TProcess& Process() { return Shell_; }
 

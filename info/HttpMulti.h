@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "info/HttpClient.h"
+
+namespace nuvaro {
+
+// Drives the client's one handle through libcurl's multi interface, so that a transfer runs on
+// the caller's event loop instead of blocking it. The event loop is reached through two hooks:
+// which sockets to watch, and when to call back on a timer. One transfer at a time.
+class THttpMulti {
+public:
+    enum EWatch { None = 0, Read = 1, Write = 2 };
+    struct THooks {
+        // Watch Fd for these events (a mix of Read and Write), or stop watching it (None).
+        std::function<void(int Fd, int Events)> Watch;
+        // Call TimerFired after Milliseconds (0: as soon as possible), or never (-1).
+        std::function<void(long Milliseconds)> Timer;
+    };
+
+    THttpMulti(THttpClient& Client, THooks Hooks);
+    ~THttpMulti();
+    THttpMulti(const THttpMulti&) = delete;
+    THttpMulti& operator=(const THttpMulti&) = delete;
+
+    // Starts the call; Done gets the body as the client's Finish gives it, later, from one of the
+    // calls below (never from inside Start). Returns false, calling nothing, while one runs.
+    bool Start(const TProxy& Proxy, const THttpCall& Call, std::function<void(std::string)> Done);
+    // Ends the running transfer at once without calling its Done; nothing when none runs.
+    void Cancel();
+    bool Busy() const { return Running; }
+
+    // The event loop reports a watched socket's readiness (a mix of Read and Write).
+    void SocketReady(int Fd, int Events);
+    void TimerFired();
+
+private:
+    static int OnSocket(void* Easy, int Fd, int What, void* Self, void* SocketData);
+    static int OnTimer(void* Multi, long Milliseconds, void* Self);
+    void Act(int Fd, int Events);
+    void Complete(bool Succeeded);
+
+    THttpClient& Client;
+    THooks Hooks;
+    void* Multi;  // CURLM*
+    bool Running = false;
+    bool Ready = false;  // the handle is in the multi
+    std::function<void(std::string)> Done;
+};
+
+}  // namespace nuvaro

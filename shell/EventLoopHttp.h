@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "info/HttpClient.h"
+#include "info/HttpMulti.h"
+#include "shell/OneShot.h"
+#include "shell/Seams.h"
+
+class QSocketNotifier;
+
+namespace nuvaro {
+
+// The client's one handle driven on Qt's event loop: socket notifiers and a timer tell libcurl
+// when to go on, so that no transfer ever blocks the thread.
+class TEventLoopHttp : public QObject, public IAsyncHttp {
+public:
+    explicit TEventLoopHttp(THttpClient& Client);
+    ~TEventLoopHttp() override;
+
+    QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) override;
+    void CancelAll() override;
+
+private:
+    struct TWatch {
+        std::unique_ptr<QSocketNotifier> Read;
+        std::unique_ptr<QSocketNotifier> Write;
+    };
+    void Watch(int Fd, int Events);
+
+    QTimer Timer;
+    std::map<int, TWatch> Watches;
+    std::weak_ptr<TOneShot<std::string>> Current;
+    THttpMulti Multi;
+};
+
+}  // namespace nuvaro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "shell/OneShot.h"
+#include "shell/Seams.h"
+
+namespace nuvaro {
+
+// The real wait: a single-shot timer; the event loop runs meanwhile.
+class TTimerSleeper : public QObject, public ISleeper {
+public:
+    QCoro::Task<> Wait(int Milliseconds) override;
+    void CancelAll() override;
+
+private:
+    std::vector<std::weak_ptr<TOneShot<bool>>> Waits;
+};
+
+}  // namespace nuvaro
