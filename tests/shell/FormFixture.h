@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "info/Settings.h"
+#include "info/TrafficLog.h"
 #include "shell/ShellForm.h"
 #include "support/TempDir.h"
 #include "tests/shell/Fakes.h"
@@ -36,6 +38,14 @@ inline std::string Local(const std::string& RemoteName, const std::string& Port,
 }
 
 inline const char* kServer = "[server]\nport = 2002\nlog = client.log\n";
+
+// An accounting line of today with these four counts ("compIn:compOut:rawIn:rawOut").
+inline std::string TodayLine(const std::string& Fields) {
+    const TDate Today = LocalToday();
+    char Date[16];
+    std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", Today.Day, Today.Month, Today.Year % 100);
+    return std::string("[") + Date + " 12:00:00] ACCT: a:b:" + Fields + "\n";
+}
 
 // A shell over fakes, working in a fresh directory of its own.
 class FormTest : public ::testing::Test {

@@ -96,13 +96,6 @@ TEST_F(InfoViewsTest, OnlyTheFirstRemoteSetsOneSpeedMarkPerSubmenu) {
         (std::vector<std::string>{"N64K1", "N1MBit2"}));
 }
 
-std::string TodayLine(const std::string& Fields) {
-    const TDate Today = LocalToday();
-    char Date[16];
-    std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", Today.Day, Today.Month, Today.Year % 100);
-    return std::string("[") + Date + " 12:00:00] ACCT: a:b:" + Fields + "\n";
-}
-
 TEST_F(InfoViewsTest, TimerTicksShowTodaysTotals) {
     Dir.Write("client.log", "");
     StartWith(OneRemote());

@@ -1,14 +1,18 @@
 // The real nuvaro_shell as a process: control channel, single instance, shutdown and the daemon's
 // life, with the fake daemon and without a display.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "support/TempDir.h"
@@ -46,9 +50,10 @@ protected:
     }
     ~ShellProcessTest() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
-    // Starts the shell and waits until it answers.
-    void StartShell() {
-        Dir.Write("nuvaro.conf", Config(FreePort()));
+    // Starts the shell with its proxy at ProxyPort and waits until it answers and, unless told
+    // otherwise, until its start-up has run.
+    void StartShell(int ProxyPort = FreePort(), bool AfterStartUp = true) {
+        Dir.Write("nuvaro.conf", Config(ProxyPort));
         Shell = std::make_unique<TProcess>(TSpawn{{NUVARO_SHELL_BIN},
                                                   InheritedEnv(Env),
                                                   Dir.Path.string(),
@@ -57,7 +62,17 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
             << TTempDir::Read(Dir.File("shell.err"));
         // The channel answers at once; a click on a separator runs in its turn, after start-up.
-        ASSERT_EQ(Run({"--click", "N5"}).ExitCode, 0);
+        if (AfterStartUp) {
+            ASSERT_EQ(Run({"--click", "N5"}).ExitCode, 0);
+        }
+    }
+
+    TProcess StartClick(const std::string& Name) {
+        return TProcess(TSpawn{{NUVARO_SHELL_BIN, "--click", Name},
+                               InheritedEnv(Env),
+                               Dir.Path.string(),
+                               Dir.File("click.out"),
+                               {}});
     }
 
     TRunResult Run(std::vector<std::string> Arguments) {
@@ -105,11 +120,7 @@ TEST_F(ShellProcessTest, AClickWaitsForItsMessageBoxWhichDismissAnswers) {
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 1);
 
-    TProcess Click(TSpawn{{NUVARO_SHELL_BIN, "--click", "RestartNuvaro1"},
-                          InheritedEnv(Env),
-                          Dir.Path.string(),
-                          Dir.File("click.out"),
-                          {}});
+    TProcess Click = StartClick("RestartNuvaro1");
     ASSERT_TRUE(WaitUntil(
         [this] { return Run({"--status"}).Out.find("\nmessage\t") != std::string::npos; }, 60s));
     EXPECT_TRUE(Click.Running());
@@ -148,6 +159,55 @@ TEST_F(ShellProcessTest, ShutDownClickAndSignalsEndTheShellAndTheDaemon) {
         EXPECT_FALSE(ProcessExists(Daemon));
         EXPECT_EQ(Run({"--status"}).ExitCode, 1);
     }
+}
+
+// A proxy port that takes connections (the kernel's backlog) and never answers a request.
+class TSilentPort {
+public:
+    TSilentPort() : Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Size = sizeof Address;
+        if (bind(Fd, reinterpret_cast<sockaddr*>(&Address), Size) != 0 || listen(Fd, 16) != 0 ||
+            getsockname(Fd, reinterpret_cast<sockaddr*>(&Address), &Size) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        BoundPort = ntohs(Address.sin_port);
+    }
+    ~TSilentPort() { close(Fd); }
+    TSilentPort(const TSilentPort&) = delete;
+    TSilentPort& operator=(const TSilentPort&) = delete;
+    int Port() const { return BoundPort; }
+
+private:
+    int Fd;
+    int BoundPort = 0;
+};
+
+TEST_F(ShellProcessTest, AHungTransferDelaysNeitherTheChannelNorShutDown) {
+    const TSilentPort Silent;
+    Env["NUVARO_HTTP_TIMEOUT"] = "600";
+    StartShell(Silent.Port(), false);
+    const pid_t Daemon = DaemonPid();
+    ASSERT_GT(Daemon, 0);
+
+    // Start-up hangs in its balance query: the channel answers all the same, and a click waits
+    // its turn behind it.
+    TProcess Click = StartClick("Balance0001");
+    for (int I = 0; I < 3; ++I) {
+        const TRunResult Status = Run({"--status"});
+        EXPECT_EQ(Status.ExitCode, 0);
+        EXPECT_NE(Status.Out.find("Balance0001\tBalance: 0.00\t-\n"), std::string::npos);
+    }
+    EXPECT_TRUE(Click.Running());
+
+    kill(Shell->Pid(), SIGTERM);
+    ASSERT_TRUE(Shell->WaitExit(60s));
+    EXPECT_TRUE(WIFEXITED(Shell->Status()) && WEXITSTATUS(Shell->Status()) == 0);
+    EXPECT_FALSE(ProcessExists(Daemon));
+    // The waiting click was dropped with the shell: its command says so and ends.
+    ASSERT_TRUE(Click.WaitExit(60s));
+    EXPECT_NE(WEXITSTATUS(Click.Status()), 0);
 }
 
 TEST_F(ShellProcessTest, AKilledShellTakesTheDaemonWithIt) {
