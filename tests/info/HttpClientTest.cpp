@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "info/Balance.h"
 #include "info/HttpClient.h"
+#include "info/HttpMulti.h"
 #include "tests/info/TestProxy.h"
 
 namespace nuvaro {
@@ -89,6 +93,10 @@ public:
                         else
                             Response.set_redirect("/r/" + std::to_string(Left - 1));
                     });
+        Server->Get(R"(/size/(\d+))", [](const httplib::Request& Request,
+                                         httplib::Response& Response) {
+            Response.set_content(std::string(std::stoul(Request.matches[1]), 'x'), "text/plain");
+        });
         Port = Server->bind_to_any_port("127.0.0.1");
         Thread = std::thread([this] { Server->listen_after_bind(); });
         while (!Server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -249,6 +257,120 @@ TEST_F(HttpClientTest, TransferTimeLimitEndsASilentServer) {
     EXPECT_EQ(Quick.HttpGet(Through, "http://127.0.0.1:" + std::to_string(Silent.Port()) + "/"),
               "");
     EXPECT_EQ(Quick.HttpGet(Through, Origin.Url("/body/digits")), "1500000000\r\n");
+}
+
+TEST_F(HttpClientTest, AnAnswerPastTheCapFailsAndTheNextOneComes) {
+    const std::string Whole = Origin.Url("/size/" + std::to_string(MaxAnswerBytes));
+    EXPECT_EQ(Client.HttpGet(Through, Whole), std::string(MaxAnswerBytes, 'x') + "\r\n");
+    EXPECT_EQ(Client.HttpGet(Through, Origin.Url("/size/" + std::to_string(MaxAnswerBytes + 1))),
+              "");
+    EXPECT_EQ(Client.HttpGet(Through, Origin.Url("/body/digits")), "1500000000\r\n");
+}
+
+// Drives a THttpMulti with poll(2), as the shell's event loop does with notifiers and a timer.
+class TPollLoop {
+public:
+    THttpMulti::THooks Hooks() {
+        return {[this](int Fd, int Events) {
+                    if (Events == THttpMulti::None)
+                        Watched.erase(Fd);
+                    else
+                        Watched[Fd] = Events;
+                },
+                [this](long Milliseconds) { TimerMs = Milliseconds; }};
+    }
+
+    // Turns the loop until Done is set or Turns have passed.
+    void Run(THttpMulti& Multi, const bool& Done, int Turns = 100000) {
+        for (int I = 0; I < Turns && !Done; ++I) {
+            std::vector<pollfd> Fds;
+            for (const auto& [Fd, Events] : Watched)
+                Fds.push_back({Fd,
+                               static_cast<short>(((Events & THttpMulti::Read) ? POLLIN : 0) |
+                                                  ((Events & THttpMulti::Write) ? POLLOUT : 0)),
+                               0});
+            const long Wait = TimerMs < 0 ? 100 : std::min(TimerMs, 100L);
+            const int Ready = poll(Fds.data(), Fds.size(), static_cast<int>(Wait));
+            if (Ready == 0 && TimerMs >= 0) {
+                TimerMs = -1;
+                Multi.TimerFired();
+                continue;
+            }
+            for (const pollfd& Each : Fds) {
+                int Events = 0;
+                if (Each.revents & (POLLIN | POLLHUP | POLLERR)) Events |= THttpMulti::Read;
+                if (Each.revents & (POLLOUT | POLLERR)) Events |= THttpMulti::Write;
+                if (Events != 0) Multi.SocketReady(Each.fd, Events);
+                if (Done) return;
+            }
+        }
+    }
+
+private:
+    std::map<int, int> Watched;
+    long TimerMs = -1;
+};
+
+class HttpMultiTest : public HttpClientTest {
+protected:
+    std::string Send(const THttpCall& Call) {
+        bool Done = false;
+        std::string Body = "<none>";
+        EXPECT_TRUE(Multi.Start(Through, Call, [&](std::string Got) {
+            Body = std::move(Got);
+            Done = true;
+        }));
+        Loop.Run(Multi, Done);
+        return Body;
+    }
+
+    TPollLoop Loop;
+    THttpMulti Multi{Client, Loop.Hooks()};
+};
+
+TEST_F(HttpMultiTest, SendsWhatTheClientSendsOnItsOwnHandle) {
+    const std::string Url = Origin.Url("/echo");
+    EXPECT_EQ(Send(HttpRequestCall(Url, "user:pass", "S=3")), "seen\r\n");
+    TSeen Seen = Origin.Last();
+    EXPECT_EQ(Seen.Method, "POST");
+    EXPECT_EQ(Seen.Authorization, "Basic dXNlcjpwYXNz");
+    EXPECT_EQ(Seen.Referer, Url);
+    EXPECT_EQ(Seen.Body, "S=3");
+
+    EXPECT_EQ(Send(HttpGetCall(Url)), "seen\r\n");
+    Seen = Origin.Last();
+    EXPECT_EQ(Seen.Method, "GET");
+    EXPECT_EQ(Seen.Authorization, "<none>");
+    EXPECT_EQ(Seen.Referer, "<none>");
+    EXPECT_EQ(Seen.ContentLength, "<none>");
+
+    // One handle: a cookie set on the event loop goes back with a request made directly.
+    EXPECT_EQ(Send(HttpGetCall(Origin.Url("/setcookie", "site-a.test"))), "set\r\n");
+    Client.HttpGet(Through, Origin.Url("/echo", "site-a.test"));
+    EXPECT_EQ(Origin.Last().Cookie, "sid=abc123");
+}
+
+TEST_F(HttpMultiTest, FailuresComeAsEmptyTextFromTheLoop) {
+    test::TRefusingPort Closed;
+    EXPECT_EQ(Send(HttpGetCall("")), "");
+    EXPECT_EQ(Send(HttpGetCall(Origin.Url("/size/" + std::to_string(MaxAnswerBytes + 1)))), "");
+    Through.Port = Closed.Port();
+    EXPECT_EQ(Send(HttpGetCall(Origin.Url("/body/digits"))), "");
+}
+
+TEST_F(HttpMultiTest, CancelEndsAHungTransferWithoutAnAnswerAndFreesTheHandle) {
+    test::TSilentServer Silent;
+    bool Done = false;
+    const std::string Hung = "http://127.0.0.1:" + std::to_string(Silent.Port()) + "/";
+    ASSERT_TRUE(Multi.Start(Through, HttpGetCall(Hung), [&](std::string) { Done = true; }));
+    EXPECT_FALSE(Multi.Start(Through, HttpGetCall(Hung), [](std::string) {}));
+    Loop.Run(Multi, Done, 5);
+    ASSERT_FALSE(Done);
+
+    Multi.Cancel();
+    EXPECT_FALSE(Multi.Busy());
+    EXPECT_FALSE(Done);
+    EXPECT_EQ(Send(HttpGetCall(Origin.Url("/body/digits"))), "1500000000\r\n");
 }
 
 TEST(HttpsTest, TunnelsThroughConnectAndChecksTheServer) {
