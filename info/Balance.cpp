@@ -104,24 +104,4 @@ std::string BalanceCaption(int64_t Value, char DecimalSeparator) {
     return "Balance: " + FormatBalance(Value, DecimalSeparator);
 }
 
-const std::array<std::string_view, 8> SpeedInItems = {"gprs1",  "N64K1",   "N128K1",  "N256K1",
-                                                      "N512K1", "N1MBit1", "N2Mbit1", "N4MBit1"};
-const std::array<std::string_view, 6> SpeedOutItems = {"GPRSDialUP1", "N64KBit1",  "N128Kbit1",
-                                                       "N256Kbit1",   "N512KBit1", "N1MBit2"};
-
-std::string_view SpeedInItem(int32_t SpeedInMax) {
-    // Upper bounds of the first seven items; anything above marks the last one.
-    constexpr int32_t Bounds[] = {4000, 8000, 16000, 32000, 64000, 128000, 256000};
-    for (size_t I = 0; I < std::size(Bounds); ++I)
-        if (SpeedInMax <= Bounds[I]) return SpeedInItems[I];
-    return SpeedInItems.back();
-}
-
-std::string_view SpeedOutItem(int32_t SpeedOutMax) {
-    constexpr int32_t Bounds[] = {1000, 4000, 8000, 16000, 32000};
-    for (size_t I = 0; I < std::size(Bounds); ++I)
-        if (SpeedOutMax <= Bounds[I]) return SpeedOutItems[I];
-    return SpeedOutItems.back();
-}
-
 }  // namespace nuvaro

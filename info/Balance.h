@@ -48,12 +48,4 @@ std::string BalanceCaption(int64_t Value, char DecimalSeparator);
 // The caption of the balance item before the first query.
 inline constexpr std::string_view InitialBalanceCaption = "Balance: 0.00";
 
-// The items of the two speed submenus, in menu order.
-extern const std::array<std::string_view, 8> SpeedInItems;
-extern const std::array<std::string_view, 6> SpeedOutItems;
-
-// The one item of each submenu that carries the check mark for the first remote's maxima.
-std::string_view SpeedInItem(int32_t SpeedInMax);
-std::string_view SpeedOutItem(int32_t SpeedOutMax);
-
 }  // namespace nuvaro

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "info/MenuTable.h"
+
 namespace nuvaro {
 
 namespace {
@@ -81,13 +83,13 @@ bool TSettings::IsKnownServer(std::string_view Host) const {
 
 TSettings LoadSettings(const TEnvFn& GetEnv) {
     TSettings S;
-    S.KnownServers = {{
-        {"EU", "EuropeServer1", "EU server", {}},
-        {"RU-M10", "Moscowserver1", "RU-M10 server", {}},
-        {"RU-M9", "RUM9server1", "RU-M9 server", {}},
-        {"UA", "Ukraineserver1", "UA server", {}},
-        {"USA", "USAserver1", "USA server", {}},
-    }};
+    S.KnownServers = {
+        {{"EU", {}, {}}, {"RU-M10", {}, {}}, {"RU-M9", {}, {}}, {"UA", {}, {}}, {"USA", {}, {}}}};
+    // The menu lists the servers' items in the same order.
+    size_t Server = 0;
+    for (const TMenuEntry& Entry : MenuEntries)
+        if (Entry.Handler == EMenuHandler::Server && Server < S.KnownServers.size())
+            S.KnownServers[Server++].MenuItem = Entry.Name;
     for (size_t i = 0; i < S.KnownServers.size(); ++i)
         S.KnownServers[i].Address = Value(GetEnv, kServerVars[i].Name, kServerVars[i].Default);
     S.BalanceUrl = WithScheme(Value(GetEnv, kBalanceVar, kBalanceDefault), "http");

@@ -11,8 +11,7 @@ namespace nuvaro {
 // One of the service's five servers: its menu item and the address that remotes are compared with.
 struct TKnownServer {
     std::string Name;      // "EU", "RU-M10", ...
-    std::string MenuItem;  // objectName of its menu item
-    std::string Caption;   // the item's caption
+    std::string MenuItem;  // its menu item (see MenuEntries)
     std::string Address;   // dotted IPv4 address, compared byte for byte
 };
 

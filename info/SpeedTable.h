@@ -13,10 +13,8 @@ namespace nuvaro {
 
 // One item of the "speed_in" or "speed_out" submenu and what choosing it writes.
 struct TSpeedRow {
-    std::string_view Item;     // objectName of the menu item
-    std::string_view Caption;  // the item's caption
-    std::string_view Handler;  // name of its click handler
-    bool Inbound;              // speed_in (SpeedInMin/Max) or speed_out (SpeedOutMin/Max)
+    std::string_view Item;  // the menu item (see MenuEntries for its caption)
+    bool Inbound;           // speed_in (SpeedInMin/Max) or speed_out (SpeedOutMin/Max)
     int32_t Min;
     int32_t Max;
     std::string_view SpeedText;  // sent to the satellite provider; empty for outbound rows
@@ -24,6 +22,10 @@ struct TSpeedRow {
 
 // The eight inbound rows, then the six outbound rows, each group in menu order.
 extern const std::array<TSpeedRow, 14> SpeedRows;
+
+// The one item of each submenu that carries the check mark for the first remote's maxima.
+std::string_view SpeedInItem(int32_t SpeedInMax);
+std::string_view SpeedOutItem(int32_t SpeedOutMax);
 
 // The row of a menu item, or nullptr.
 const TSpeedRow* FindSpeedRow(std::string_view Item);

@@ -76,7 +76,7 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return "nuvaro_shell 0.6alfa\n";
+    return "nuvaro_shell " NUVARO_VERSION_TEXT "\n";
 }
 
 int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream& Err) {

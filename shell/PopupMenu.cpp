@@ -4,85 +4,38 @@
 #include <QMenu>
 #include <map>
 
+#include "info/MenuTable.h"
+
 namespace nuvaro {
-
-namespace {
-
-enum class TKind { Command, Checkable, Separator, Submenu };
-
-struct TEntry {
-    const char* Name;
-    const char* Caption;
-    const char* Parent;  // the submenu holding the item, empty for the top level
-    TKind Kind;
-};
-
-constexpr TEntry kEntries[] = {
-    {"Balance0001", "Balance: 0.00", "", TKind::Command},
-    {"SatBalance0001", "Sat Balance: 0.00", "", TKind::Command},
-    {"N5", "-", "", TKind::Separator},
-    {"odayStatistics1", "Statistics", "", TKind::Submenu},
-    {"CompressedOut1", "Compressed Out", "odayStatistics1", TKind::Command},
-    {"CompressedIn1", "Compressed In", "odayStatistics1", TKind::Command},
-    {"Uncompressed1", "Uncompressed", "odayStatistics1", TKind::Command},
-    {"Economy1", "Economy", "odayStatistics1", TKind::Command},
-    {"N3", "-", "", TKind::Separator},
-    {"Changespeed1", "Change speed", "", TKind::Submenu},
-    {"speedin1", "speed_in", "Changespeed1", TKind::Submenu},
-    {"gprs1", "GPRS/DialUp", "speedin1", TKind::Checkable},
-    {"N64K1", "64Kbit", "speedin1", TKind::Checkable},
-    {"N128K1", "128Kbit", "speedin1", TKind::Checkable},
-    {"N256K1", "256Kbit", "speedin1", TKind::Checkable},
-    {"N512K1", "512Kbit", "speedin1", TKind::Checkable},
-    {"N1MBit1", "1MBit", "speedin1", TKind::Checkable},
-    {"N2Mbit1", "2Mbit", "speedin1", TKind::Checkable},
-    {"N4MBit1", "4MBit", "speedin1", TKind::Checkable},
-    {"speedout1", "speed_out", "Changespeed1", TKind::Submenu},
-    {"GPRSDialUP1", "GPRS/DialUP", "speedout1", TKind::Checkable},
-    {"N64KBit1", "64Kbit", "speedout1", TKind::Checkable},
-    {"N128Kbit1", "128Kbit", "speedout1", TKind::Checkable},
-    {"N256Kbit1", "256Kbit", "speedout1", TKind::Checkable},
-    {"N512KBit1", "512Kbit", "speedout1", TKind::Checkable},
-    {"N1MBit2", "1Mbit+", "speedout1", TKind::Checkable},
-    {"N4", "-", "", TKind::Separator},
-    {"RestartNuvaro1", "Restart Nuvaro", "", TKind::Command},
-    {"N1", "-", "", TKind::Separator},
-    {"EuropeServer1", "EU server", "", TKind::Checkable},
-    {"Moscowserver1", "RU-M10 server", "", TKind::Checkable},
-    {"RUM9server1", "RU-M9 server", "", TKind::Checkable},
-    {"Ukraineserver1", "UA server", "", TKind::Checkable},
-    {"USAserver1", "USA server", "", TKind::Checkable},
-    {"N2", "-", "", TKind::Separator},
-    {"ShutDown1", "ShutDown", "", TKind::Command},
-};
-
-}  // namespace
 
 TPopupMenu::TPopupMenu() : Menu(std::make_unique<QMenu>()) {
     Menu->setObjectName("PopupMenu1");
     std::map<QString, QMenu*> Submenus;
-    for (const TEntry& Entry : kEntries) {
-        QMenu* Parent = *Entry.Parent ? Submenus.at(Entry.Parent) : Menu.get();
+    const auto Text = [](std::string_view View) {
+        return QString::fromUtf8(View.data(), static_cast<qsizetype>(View.size()));
+    };
+    for (const TMenuEntry& Entry : MenuEntries) {
+        QMenu* Parent = Entry.Parent.empty() ? Menu.get() : Submenus.at(Text(Entry.Parent));
         QAction* Item = nullptr;
         switch (Entry.Kind) {
-            case TKind::Separator:
+            case EMenuKind::Separator:
                 Item = Parent->addSeparator();
                 break;
-            case TKind::Submenu: {
+            case EMenuKind::Submenu: {
                 auto* Sub = new QMenu(Parent);
-                Submenus[Entry.Name] = Sub;
+                Submenus[Text(Entry.Name)] = Sub;
                 Item = Parent->addMenu(Sub);
-                SetCaption(Item, QString::fromUtf8(Entry.Caption));
+                SetCaption(Item, Text(Entry.Caption));
                 break;
             }
-            case TKind::Command:
-            case TKind::Checkable:
+            case EMenuKind::Command:
+            case EMenuKind::Checkable:
                 Item = Parent->addAction(QString());
-                SetCaption(Item, QString::fromUtf8(Entry.Caption));
-                Item->setCheckable(Entry.Kind == TKind::Checkable);
+                SetCaption(Item, Text(Entry.Caption));
+                Item->setCheckable(Entry.Kind == EMenuKind::Checkable);
                 break;
         }
-        Item->setObjectName(Entry.Name);
+        Item->setObjectName(Text(Entry.Name));
         Order.push_back(Item);
     }
     Item("SatBalance0001")->setVisible(false);

@@ -9,7 +9,7 @@ class QMenu;
 
 namespace nuvaro {
 
-// The tray's popup menu, built from one table: every item is a QAction whose objectName is the
+// The tray's popup menu, built from the menu table: every item is a QAction whose objectName is the
 // item's name, separators and submenus included.
 class TPopupMenu {
 public:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "info/MenuTable.h"
 #include "info/ServerRules.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
@@ -19,7 +20,7 @@ namespace nuvaro {
 
 namespace {
 
-constexpr const char* kToolTip = "Nuvaro shell 0.6alfa";
+constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
@@ -82,17 +83,32 @@ QCoro::Task<> TShellForm::Guarded(THandler Run) {
 }
 
 void TShellForm::BindHandlers() {
-    Handlers["Balance0001"] = [this] { return Balance0001Click(); };
-    Handlers["SatBalance0001"] = [this] { return SatBalance0001Click(); };
-    Handlers["RestartNuvaro1"] = [this] { return RestartNuvaro1Click(); };
-    for (const TKnownServer& Server : Settings.KnownServers)
-        Handlers[QString::fromStdString(Server.MenuItem)] = [this, &Server] {
-            return ServerClick(Server);
-        };
-    for (const TSpeedRow& Row : SpeedRows)
-        Handlers[QString::fromUtf8(Row.Item.data(), Row.Item.size())] = [this, &Row] {
-            return SpeedClick(Row);
-        };
+    for (const TMenuEntry& Entry : MenuEntries) {
+        const QString Name = QString::fromUtf8(Entry.Name.data(), Entry.Name.size());
+        switch (Entry.Handler) {
+            case EMenuHandler::None:
+            case EMenuHandler::ShutDown:  // does not wait its turn: see Click
+                break;
+            case EMenuHandler::Balance:
+                Handlers[Name] = [this] { return Balance0001Click(); };
+                break;
+            case EMenuHandler::SatBalance:
+                Handlers[Name] = [this] { return SatBalance0001Click(); };
+                break;
+            case EMenuHandler::Restart:
+                Handlers[Name] = [this] { return RestartNuvaro1Click(); };
+                break;
+            case EMenuHandler::Server:
+                for (const TKnownServer& Server : Settings.KnownServers)
+                    if (Server.MenuItem == Entry.Name)
+                        Handlers[Name] = [this, &Server] { return ServerClick(Server); };
+                break;
+            case EMenuHandler::Speed:
+                if (const TSpeedRow* Row = FindSpeedRow(Entry.Name))
+                    Handlers[Name] = [this, Row] { return SpeedClick(*Row); };
+                break;
+        }
+    }
 
     for (QAction* Action : Menu.Items()) {
         if (!Action->isSeparator() && Action->menu() == nullptr)
@@ -111,7 +127,8 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     if (!Action->isVisible()) return Name + QStringLiteral(" is hidden");
     if (!Action->isEnabled()) return Name + QStringLiteral(" is disabled");
     // ShutDown does not wait its turn.
-    if (Name == QLatin1String("ShutDown1")) {
+    const TMenuEntry* Entry = FindMenuEntry(Name.toStdString());
+    if (Entry != nullptr && Entry->Handler == EMenuHandler::ShutDown) {
         ShutDown1Click();
         if (Done) Done();
         return {};

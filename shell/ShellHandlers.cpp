@@ -49,8 +49,7 @@ QCoro::Task<int64_t> TShellForm::QueryBalance(std::string Login, std::string Pas
 }
 
 void TShellForm::RefreshSpeedChecks() {
-    for (std::string_view Each : SpeedInItems) Item(Name(Each))->setChecked(false);
-    for (std::string_view Each : SpeedOutItems) Item(Name(Each))->setChecked(false);
+    for (const TSpeedRow& Row : SpeedRows) Item(Name(Row.Item))->setChecked(false);
     const TRemoteParams& First = Config.GetRemote(0);
     Item(Name(SpeedInItem(First.SpeedInMax)))->setChecked(true);
     Item(Name(SpeedOutItem(First.SpeedOutMax)))->setChecked(true);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "info/Balance.h"
+#include "info/SpeedTable.h"
 
 namespace nuvaro {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "info/Balance.h"
+#include "info/MenuTable.h"
 #include "info/SatSpeed.h"
 #include "info/SpeedTable.h"
 #include "tests/info/FakeHttp.h"
@@ -29,9 +30,29 @@ TEST(SpeedRowsTest, EveryRowMarksItsOwnItem) {
     for (const auto& Row : SpeedRows) {
         EXPECT_EQ(Row.Inbound ? SpeedInItem(Row.Max) : SpeedOutItem(Row.Max), Row.Item);
         EXPECT_EQ(FindSpeedRow(Row.Item), &Row);
-        EXPECT_EQ(std::string(Row.Item) + "Click", Row.Handler);
+        const TMenuEntry* Entry = FindMenuEntry(Row.Item);
+        ASSERT_NE(Entry, nullptr) << Row.Item;
+        EXPECT_EQ(Entry->Handler, EMenuHandler::Speed);
+        EXPECT_EQ(Entry->Parent, Row.Inbound ? "speedin1" : "speedout1");
     }
     EXPECT_EQ(FindSpeedRow("nothing"), nullptr);
+}
+
+// The menu table is the one source of the items: each item a handler needs is there, each
+// handler's item has what the handler needs.
+TEST(MenuTableTest, EveryServerAndSpeedItemHasItsRowAndNamesAreUnique) {
+    const TSettings Settings = TestSettings();
+    size_t Servers = 0;
+    for (const TMenuEntry& Entry : MenuEntries) {
+        EXPECT_EQ(FindMenuEntry(Entry.Name), &Entry) << Entry.Name;
+        EXPECT_TRUE(Entry.Parent.empty() || FindMenuEntry(Entry.Parent) != nullptr) << Entry.Name;
+        EXPECT_TRUE(Entry.Handler != EMenuHandler::Speed || FindSpeedRow(Entry.Name) != nullptr)
+            << Entry.Name;
+        if (Entry.Handler == EMenuHandler::Server) {
+            EXPECT_EQ(Settings.KnownServers.at(Servers++).MenuItem, Entry.Name);
+        }
+    }
+    EXPECT_EQ(Servers, Settings.KnownServers.size());
 }
 
 TEST(ApplySpeedRowTest, ChangesOnlyRemotesOnKnownServers) {

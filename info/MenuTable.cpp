@@ -1,0 +1,59 @@
+#include "info/MenuTable.h"
+
+namespace nuvaro {
+
+namespace {
+constexpr EMenuKind Command = EMenuKind::Command;
+constexpr EMenuKind Check = EMenuKind::Checkable;
+constexpr EMenuKind Line = EMenuKind::Separator;
+constexpr EMenuKind Sub = EMenuKind::Submenu;
+using H = EMenuHandler;
+}  // namespace
+
+const std::array<TMenuEntry, 36> MenuEntries = {{
+    {"Balance0001", "Balance: 0.00", "", Command, H::Balance},
+    {"SatBalance0001", "Sat Balance: 0.00", "", Command, H::SatBalance},
+    {"N5", "-", "", Line, H::None},
+    {"odayStatistics1", "Statistics", "", Sub, H::None},
+    {"CompressedOut1", "Compressed Out", "odayStatistics1", Command, H::None},
+    {"CompressedIn1", "Compressed In", "odayStatistics1", Command, H::None},
+    {"Uncompressed1", "Uncompressed", "odayStatistics1", Command, H::None},
+    {"Economy1", "Economy", "odayStatistics1", Command, H::None},
+    {"N3", "-", "", Line, H::None},
+    {"Changespeed1", "Change speed", "", Sub, H::None},
+    {"speedin1", "speed_in", "Changespeed1", Sub, H::None},
+    {"gprs1", "GPRS/DialUp", "speedin1", Check, H::Speed},
+    {"N64K1", "64Kbit", "speedin1", Check, H::Speed},
+    {"N128K1", "128Kbit", "speedin1", Check, H::Speed},
+    {"N256K1", "256Kbit", "speedin1", Check, H::Speed},
+    {"N512K1", "512Kbit", "speedin1", Check, H::Speed},
+    {"N1MBit1", "1MBit", "speedin1", Check, H::Speed},
+    {"N2Mbit1", "2Mbit", "speedin1", Check, H::Speed},
+    {"N4MBit1", "4MBit", "speedin1", Check, H::Speed},
+    {"speedout1", "speed_out", "Changespeed1", Sub, H::None},
+    {"GPRSDialUP1", "GPRS/DialUP", "speedout1", Check, H::Speed},
+    {"N64KBit1", "64Kbit", "speedout1", Check, H::Speed},
+    {"N128Kbit1", "128Kbit", "speedout1", Check, H::Speed},
+    {"N256Kbit1", "256Kbit", "speedout1", Check, H::Speed},
+    {"N512KBit1", "512Kbit", "speedout1", Check, H::Speed},
+    {"N1MBit2", "1Mbit+", "speedout1", Check, H::Speed},
+    {"N4", "-", "", Line, H::None},
+    {"RestartNuvaro1", "Restart Nuvaro", "", Command, H::Restart},
+    {"N1", "-", "", Line, H::None},
+    // The five known servers, in the settings' order (EU, RU-M10, RU-M9, UA, USA).
+    {"EuropeServer1", "EU server", "", Check, H::Server},
+    {"Moscowserver1", "RU-M10 server", "", Check, H::Server},
+    {"RUM9server1", "RU-M9 server", "", Check, H::Server},
+    {"Ukraineserver1", "UA server", "", Check, H::Server},
+    {"USAserver1", "USA server", "", Check, H::Server},
+    {"N2", "-", "", Line, H::None},
+    {"ShutDown1", "ShutDown", "", Command, H::ShutDown},
+}};
+
+const TMenuEntry* FindMenuEntry(std::string_view Name) {
+    for (const auto& Entry : MenuEntries)
+        if (Entry.Name == Name) return &Entry;
+    return nullptr;
+}
+
+}  // namespace nuvaro

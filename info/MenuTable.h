@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace nuvaro {
+
+enum class EMenuKind { Command, Checkable, Separator, Submenu };
+
+// What a click on an item runs.
+enum class EMenuHandler {
+    None,        // separators, submenus, the statistics lines
+    Balance,     // Balance0001Click
+    SatBalance,  // SatBalance0001Click
+    Restart,     // RestartNuvaro1Click
+    Server,      // EuropeServer1Click ... USAserver1Click: the known server of that item
+    Speed,       // gprs1Click ... N1MBit2Click: the speed row of that item
+    ShutDown,    // ShutDown1Click
+};
+
+// One item of the tray's popup menu.
+struct TMenuEntry {
+    std::string_view Name;     // the item's name, as the control channel and the status use it
+    std::string_view Caption;  // its caption before anything sets it
+    std::string_view Parent;   // the submenu holding it; empty for the top level
+    EMenuKind Kind;
+    EMenuHandler Handler;
+};
+
+// The whole menu, top to bottom, each submenu's items right after the submenu.
+extern const std::array<TMenuEntry, 36> MenuEntries;
+
+// The entry of that name, or nullptr.
+const TMenuEntry* FindMenuEntry(std::string_view Name);
+
+}  // namespace nuvaro
