@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QSystemTrayIcon>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -17,6 +16,8 @@ namespace nuvaro {
 namespace {
 
 constexpr const char* kToolTip = "Nuvaro shell 0.6alfa";
+constexpr const char* kTrayId = "nuvaro-shell";
+constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
@@ -36,7 +37,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     : QObject(Parent),
       Settings(std::move(ShellSettings)),
       Seams(ShellSeams),
-      Tray(std::make_unique<QSystemTrayIcon>()),
+      Tray(std::make_unique<TTrayIcon>(kTrayId, kTrayTitle)),
       IdleIcon(LoadSvgIcon(IdleIconResource)),
       RunningIcon(LoadSvgIcon(RunningIconResource)) {
     Tray->setIcon(IdleIcon);
