@@ -1,6 +1,7 @@
 #include "info/Settings.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace nuvaro {
 
@@ -36,6 +37,8 @@ constexpr const char* kBalanceVar = "NUVARO_BALANCE_URL";
 constexpr const char* kBalanceDefault = "http://balance.nuvaro.example";
 constexpr const char* kDaemonVar = "NUVARO_DAEMON";
 constexpr const char* kDaemonDefault = "./nuvaro_daemon";
+constexpr const char* kDaemonDefaultHelp =
+    "./nuvaro_daemon when there, else the one installed with the program";
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
 
@@ -79,7 +82,19 @@ bool TSettings::IsKnownServer(std::string_view Host) const {
     return false;
 }
 
-TSettings LoadSettings(const TEnvFn& GetEnv) {
+std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFolder,
+                             const std::string& InstalledDaemon) {
+    if (Configured != nullptr && *Configured != '\0') return Configured;
+    std::error_code Ignored;
+    const auto Exists = [&Ignored](const std::filesystem::path& Path) {
+        return std::filesystem::exists(std::filesystem::symlink_status(Path, Ignored));
+    };
+    if (Exists(std::filesystem::path(WorkFolder) / "nuvaro_daemon")) return kDaemonDefault;
+    if (!InstalledDaemon.empty() && Exists(InstalledDaemon)) return InstalledDaemon;
+    return kDaemonDefault;
+}
+
+TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon) {
     TSettings S;
     S.KnownServers = {{
         {"EU", "EuropeServer1", "EU server", {}},
@@ -94,7 +109,7 @@ TSettings LoadSettings(const TEnvFn& GetEnv) {
     for (const auto& Site : kSiteVars)
         S.Sites.push_back(
             {Site.Code, WithScheme(Value(GetEnv, SiteVarName(Site), Site.Host), Site.Scheme)});
-    S.DaemonPath = Value(GetEnv, kDaemonVar, kDaemonDefault);
+    S.DaemonPath = ChooseDaemonPath(GetEnv(kDaemonVar), ".", InstalledDaemon);
     S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
     S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
     return S;
@@ -106,7 +121,7 @@ std::vector<std::pair<std::string, std::string>> SettingsVariables() {
     Vars.emplace_back(kBalanceVar, kBalanceDefault);
     for (const auto& Site : kSiteVars)
         Vars.emplace_back(SiteVarName(Site), std::string(Site.Scheme) + "://" + Site.Host);
-    Vars.emplace_back(kDaemonVar, kDaemonDefault);
+    Vars.emplace_back(kDaemonVar, kDaemonDefaultHelp);
     Vars.emplace_back(kTimeoutVar, "15");
     Vars.emplace_back(kIntervalVar, "60000");
     return Vars;

@@ -99,7 +99,8 @@ TDBusMenuItemList TDBusMenu::GetGroupProperties(const QList<int>& Requested,
                                                 const QStringList& PropertyNames) {
     TDBusMenuItemList Result;
     for (int Id : Requested)
-        if (const QAction* Item = Items.value(Id)) Result.append({Id, Properties(Item, PropertyNames)});
+        if (const QAction* Item = Items.value(Id))
+            Result.append({Id, Properties(Item, PropertyNames)});
     return Result;
 }
 
@@ -111,8 +112,7 @@ QDBusVariant TDBusMenu::GetProperty(int Id, const QString& Name) {
 bool TDBusMenu::Click(int Id) {
     QAction* Item = Items.value(Id);
     if (Item == nullptr) return false;
-    if (Item->isSeparator() || Item->menu() != nullptr || !Item->isVisible() ||
-        !Item->isEnabled())
+    if (Item->isSeparator() || Item->menu() != nullptr || !Item->isVisible() || !Item->isEnabled())
         return true;
     // After the reply: a handler may open a modal box, and the tray waits for no one.
     QMetaObject::invokeMethod(Item, &QAction::trigger, Qt::QueuedConnection);

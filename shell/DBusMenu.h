@@ -44,7 +44,7 @@ public slots:
     uint GetLayout(int ParentId, int RecursionDepth, const QStringList& PropertyNames,
                    nuvaro::TDBusMenuLayout& Layout);
     QList<nuvaro::TDBusMenuItem> GetGroupProperties(const QList<int>& Ids,
-                                                 const QStringList& PropertyNames);
+                                                    const QStringList& PropertyNames);
     QDBusVariant GetProperty(int Id, const QString& Name);
     void Event(int Id, const QString& EventId, const QDBusVariant& Data, uint Timestamp);
     QList<int> EventGroup(const QList<nuvaro::TDBusMenuEvent>& Events);

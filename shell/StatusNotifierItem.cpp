@@ -16,9 +16,9 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kMenuPath = QStringLiteral("/MenuBar");
 
-constexpr QDBusConnection::RegisterOptions kExport =
-    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-    QDBusConnection::ExportAllProperties;
+constexpr QDBusConnection::RegisterOptions kExport = QDBusConnection::ExportAllSlots |
+                                                     QDBusConnection::ExportAllSignals |
+                                                     QDBusConnection::ExportAllProperties;
 
 }  // namespace
 
@@ -64,8 +64,8 @@ void TStatusNotifierItem::Register() {
         Bus.registerService(Service);
         Exported = true;
     }
-    QDBusMessage Call = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherService,
-                                                       "RegisterStatusNotifierItem");
+    QDBusMessage Call = QDBusMessage::createMethodCall(
+        kWatcherService, kWatcherPath, kWatcherService, "RegisterStatusNotifierItem");
     Call << Service;
     // No answer is awaited: a watcher that is gone is asked again when it comes back.
     Bus.asyncCall(Call);

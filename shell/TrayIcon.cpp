@@ -16,8 +16,7 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 }  // namespace
 
-TTrayIcon::TTrayIcon(const QString& Id, const QString& Title, QObject* Parent)
-    : QObject(Parent) {
+TTrayIcon::TTrayIcon(const QString& Id, const QString& Title, QObject* Parent) : QObject(Parent) {
     QDBusConnection Bus = QDBusConnection::sessionBus();
     if (!Bus.isConnected()) return;
     Item = std::make_unique<TStatusNotifierItem>(Id, Title);
