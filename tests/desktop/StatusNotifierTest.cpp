@@ -104,12 +104,11 @@ protected:
         ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
     }
 
-    // The shell's item as the watcher lists it; empty until it has registered.
+    // The shell's item as the watcher lists it (the bus is the test's: no one else registers);
+    // empty until it has registered.
     std::string ShellItem() const {
-        for (const std::string& Item : Probe->Items())
-            if (Item.find("-" + std::to_string(Shell->Process().Pid()) + "-") != std::string::npos)
-                return Item;
-        return {};
+        const std::vector<std::string> Items = Probe->Items();
+        return Items.size() == 1 ? Items.front() : std::string();
     }
 
     std::string WaitShellItem() const {
