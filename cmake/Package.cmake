@@ -13,6 +13,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its Wayland platform plugin at run time; without it a Wayland session needs XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 # Files under /etc are the administrator's to change; dpkg keeps their changes on upgrade.
 if(NUVARO_AUTOSTART_DIR MATCHES "^/etc/")
   set(conffiles ${CMAKE_CURRENT_BINARY_DIR}/conffiles)
