@@ -7,6 +7,7 @@
 
 #include "info/HttpClient.h"
 #include "info/Settings.h"
+#include "info/WorkFolder.h"
 #include "shell/CommandLine.h"
 #include "shell/ControlPath.h"
 #include "shell/ControlServer.h"
@@ -26,14 +27,27 @@ const char* GetEnv(const char* Name) {
     return std::getenv(Name);
 }
 
+// The daemon installed with the program, found from the program's own place, so that an installed
+// or unpacked package finds its own.
+std::string InstalledDaemon() {
+    std::error_code Error;
+    const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Error);
+    if (Error) return {};
+    return (Self.parent_path() / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
+}
+
 int RunTray(int Argc, char** Argv) {
+    // Before anything reads a file: every relative path of the shell and the daemon is in here.
+    const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
+    MakePrivateFolder(Folder);
+    std::filesystem::current_path(Folder);
     const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
     const TInstanceLock Lock(Paths.Lock);
     if (!Lock.Acquired()) {
         std::cerr << "nuvaro_shell: the shell already runs\n";
         return 1;
     }
-    const TSettings Settings = LoadSettings(GetEnv);
+    const TSettings Settings = LoadSettings(GetEnv, InstalledDaemon());
 
     QApplication App(Argc, Argv);
     QApplication::setApplicationName("nuvaro_shell");
@@ -85,7 +99,8 @@ int main(int Argc, char** Argv) {
     try {
         switch (Line.Mode) {
             case TCommandLine::EMode::Help:
-                std::cout << HelpText();
+                std::cout << HelpText(
+                    ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv));
                 return 0;
             case TCommandLine::EMode::Version:
                 std::cout << VersionText();

@@ -1,6 +1,7 @@
 #include "info/Settings.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "info/MenuTable.h"
 
@@ -38,6 +39,8 @@ constexpr const char* kBalanceVar = "NUVARO_BALANCE_URL";
 constexpr const char* kBalanceDefault = "http://balance.nuvaro.example";
 constexpr const char* kDaemonVar = "NUVARO_DAEMON";
 constexpr const char* kDaemonDefault = "./nuvaro_daemon";
+constexpr const char* kDaemonDefaultHelp =
+    "./nuvaro_daemon when there, else the one installed with the program";
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
 
@@ -81,7 +84,19 @@ bool TSettings::IsKnownServer(std::string_view Host) const {
     return false;
 }
 
-TSettings LoadSettings(const TEnvFn& GetEnv) {
+std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFolder,
+                             const std::string& InstalledDaemon) {
+    if (Configured != nullptr && *Configured != '\0') return Configured;
+    std::error_code Ignored;
+    const auto Exists = [&Ignored](const std::filesystem::path& Path) {
+        return std::filesystem::exists(std::filesystem::symlink_status(Path, Ignored));
+    };
+    if (Exists(std::filesystem::path(WorkFolder) / "nuvaro_daemon")) return kDaemonDefault;
+    if (!InstalledDaemon.empty() && Exists(InstalledDaemon)) return InstalledDaemon;
+    return kDaemonDefault;
+}
+
+TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon) {
     TSettings S;
     S.KnownServers = {
         {{"EU", {}, {}}, {"RU-M10", {}, {}}, {"RU-M9", {}, {}}, {"UA", {}, {}}, {"USA", {}, {}}}};
@@ -96,7 +111,7 @@ TSettings LoadSettings(const TEnvFn& GetEnv) {
     for (const auto& Site : kSiteVars)
         S.Sites.push_back(
             {Site.Code, WithScheme(Value(GetEnv, SiteVarName(Site), Site.Host), Site.Scheme)});
-    S.DaemonPath = Value(GetEnv, kDaemonVar, kDaemonDefault);
+    S.DaemonPath = ChooseDaemonPath(GetEnv(kDaemonVar), ".", InstalledDaemon);
     S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
     S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
     return S;
@@ -108,7 +123,7 @@ std::vector<std::pair<std::string, std::string>> SettingsVariables() {
     Vars.emplace_back(kBalanceVar, kBalanceDefault);
     for (const auto& Site : kSiteVars)
         Vars.emplace_back(SiteVarName(Site), std::string(Site.Scheme) + "://" + Site.Host);
-    Vars.emplace_back(kDaemonVar, kDaemonDefault);
+    Vars.emplace_back(kDaemonVar, kDaemonDefaultHelp);
     Vars.emplace_back(kTimeoutVar, "15");
     Vars.emplace_back(kIntervalVar, "60000");
     return Vars;

@@ -40,7 +40,14 @@ using TEnvFn = std::function<const char*(const char*)>;
 
 // Builds the settings from the environment (GetEnv returns nullptr for an unset variable).
 // A bad number keeps the default. A site value without a scheme gets the provider's scheme.
-TSettings LoadSettings(const TEnvFn& GetEnv);
+// InstalledDaemon is the daemon installed with the program (see ChooseDaemonPath).
+TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon = {});
+
+// The daemon to run: Configured (NUVARO_DAEMON) when not empty; else ./nuvaro_daemon when
+// WorkFolder has one; else InstalledDaemon when that file is there; else ./nuvaro_daemon, whose
+// start then fails as a missing daemon's does.
+std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFolder,
+                             const std::string& InstalledDaemon);
 
 // The variables LoadSettings reads, with their defaults, for --help and the README.
 std::vector<std::pair<std::string, std::string>> SettingsVariables();

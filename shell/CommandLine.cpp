@@ -45,12 +45,17 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     return Invalid("unknown option " + Option);
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& WorkFolder) {
     std::ostringstream Text;
     Text
         << "Usage: nuvaro_shell [OPTION]\n"
-           "Without an option: the tray program, one per user. It works in the current\n"
-           "directory: ./nuvaro.conf.orig or ./nuvaro.conf, the daemon, ./client.log.\n"
+           "Without an option: the tray program, one per user. It works in a folder of its\n"
+           "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log. That is the\n"
+           "current folder when it holds nuvaro.conf or nuvaro.conf.orig, else the per-user\n"
+           "folder $XDG_DATA_HOME/nuvaro (~/.local/share/nuvaro), made on first use.\n"
+           "Started here it would work in: "
+        << WorkFolder
+        << "\n"
            "\n"
            "  --check-config FILE  read FILE as start-up does and write to standard output\n"
            "                       the exact bytes that saving it would produce; the writer's\n"

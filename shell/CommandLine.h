@@ -17,7 +17,8 @@ struct TCommandLine {
 
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
 
-std::string HelpText();
+// WorkFolder: the folder a tray program started now would work in.
+std::string HelpText(const std::string& WorkFolder);
 std::string VersionText();
 
 // --check-config: the exact bytes a save would write on Out, the writer's messages on Err, one a

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -21,6 +20,8 @@ namespace nuvaro {
 namespace {
 
 constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
+constexpr const char* kTrayId = "nuvaro-shell";
+constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
@@ -40,7 +41,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     : QObject(Parent),
       Settings(std::move(ShellSettings)),
       Seams(ShellSeams),
-      Tray(std::make_unique<QSystemTrayIcon>()),
+      Tray(std::make_unique<TTrayIcon>(kTrayId, kTrayTitle)),
       IdleIcon(LoadSvgIcon(IdleIconResource)),
       RunningIcon(LoadSvgIcon(RunningIconResource)) {
     Tray->setIcon(IdleIcon);

@@ -19,9 +19,9 @@
 #include "shell/CommandQueue.h"
 #include "shell/PopupMenu.h"
 #include "shell/Seams.h"
+#include "shell/TrayIcon.h"
 
 class QAction;
-class QSystemTrayIcon;
 
 namespace nuvaro {
 
@@ -62,7 +62,7 @@ public:
 
     QAction* Item(const QString& Name) const { return Menu.Item(Name); }
     const TPopupMenu& PopupMenu1() const { return Menu; }
-    QSystemTrayIcon& TrayIcon() const { return *Tray; }
+    TTrayIcon& TrayIcon() const { return *Tray; }
     ETrayPicture TrayPicture() const { return Picture; }
     QTimer& Timer1() { return Timer; }
     // True once ShutDown has begun: no daemon starts and no handler runs any more.
@@ -120,7 +120,7 @@ private:
     TSettings Settings;
     TShellSeams Seams;
     TPopupMenu Menu;
-    std::unique_ptr<QSystemTrayIcon> Tray;
+    std::unique_ptr<TTrayIcon> Tray;
     QTimer Timer;
     QIcon IdleIcon;
     QIcon RunningIcon;

@@ -2,7 +2,6 @@
 // order asked for; ShutDown does not wait its turn.
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "tests/shell/FormFixture.h"

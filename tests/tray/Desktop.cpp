@@ -51,7 +51,7 @@ bool IsTrayHost(const std::string& Class) {
 
 }  // namespace
 
-TDesktop::TDesktop(const std::string& LogDir) : LogDir_(LogDir) {
+TDesktop::TDesktop(const std::string& LogDir, bool WithTray) : LogDir_(LogDir) {
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     TSpawn Spawn;
@@ -71,7 +71,7 @@ TDesktop::TDesktop(const std::string& LogDir) : LogDir_(LogDir) {
     }
     close(Pipe[0]);
     X_ = std::make_unique<TXConnection>(Display_);
-    StartTray();
+    if (WithTray) StartTray();
 }
 
 TDesktop::~TDesktop() {

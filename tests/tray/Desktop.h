@@ -24,8 +24,8 @@ class TXConnection;
 // id when the object goes away.
 class TDesktop {
 public:
-    // Starts Xvfb, then trayer, and waits until the tray selection is owned.
-    explicit TDesktop(const std::string& LogDir);
+    // Starts Xvfb, then (WithTray) trayer, and waits until the tray selection is owned.
+    explicit TDesktop(const std::string& LogDir, bool WithTray = true);
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
     ~TDesktop();

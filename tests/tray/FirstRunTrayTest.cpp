@@ -38,8 +38,19 @@ const std::string kWritten =
     "  service_int = 2\r\n"
     "\r\n";
 
-TEST_F(TTrayTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
-    StartShell("");
+// Started where there is no configuration, the shell works in the per-user folder under
+// XDG_DATA_HOME; the daemon is the build's, named by the setting.
+class TFirstRunTest : public TTrayTest {
+protected:
+    void StartFirstRun() {
+        StartShell("", false, {{"XDG_DATA_HOME", DataHome()}, {"NUVARO_DAEMON", TBuild::Daemon()}});
+    }
+    std::string DataHome() const { return RunDir() + "/data"; }
+    std::string PerUser(const std::string& Name) const { return DataHome() + "/nuvaro/" + Name; }
+};
+
+TEST_F(TFirstRunTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
+    StartFirstRun();
     std::vector<TWindowInfo> Dialogs;
     ASSERT_TRUE(WaitUntil(
         [&] { return !(Dialogs = Desktop->WindowsNamed("Config Parameters")).empty(); }, 60s))
@@ -48,7 +59,7 @@ TEST_F(TTrayTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
     const TWindowInfo Dialog = Dialogs.front();
     EXPECT_EQ(Dialog.Width, 545);
     EXPECT_EQ(Dialog.Height, 258);
-    EXPECT_FALSE(std::filesystem::exists(Shell->PathOf("nuvaro.conf")));
+    EXPECT_FALSE(std::filesystem::exists(PerUser("nuvaro.conf")));
 
     // Places inside the dialog's client area, as the form lays them out.
     const std::string Id = std::to_string(Dialog.Id);
@@ -84,7 +95,8 @@ TEST_F(TTrayTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
 
     ASSERT_TRUE(ClickAt(500, 20));  // OKBtn
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
-    EXPECT_EQ(ReadFile(Shell->PathOf("nuvaro.conf")), kWritten);
+    EXPECT_EQ(ReadFile(PerUser("nuvaro.conf")), kWritten);
+    EXPECT_FALSE(std::filesystem::exists(Shell->PathOf("nuvaro.conf")));
 
     TStatus Status = Shell->Status();
     EXPECT_TRUE(Status.Messages.empty()) << Status.Raw;
@@ -96,8 +108,8 @@ TEST_F(TTrayTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
     EXPECT_TRUE(Desktop->WindowsNamed("Config Parameters").empty());
 }
 
-TEST_F(TTrayTest, CancelledFirstRunLeavesNoFileAndNoDaemon) {
-    StartShell("");
+TEST_F(TFirstRunTest, CancelledFirstRunLeavesNoFileAndNoDaemon) {
+    StartFirstRun();
     std::vector<TWindowInfo> Dialogs;
     ASSERT_TRUE(WaitUntil(
         [&] { return !(Dialogs = Desktop->WindowsNamed("Config Parameters")).empty(); }, 60s))
@@ -113,7 +125,7 @@ TEST_F(TTrayTest, CancelledFirstRunLeavesNoFileAndNoDaemon) {
               std::vector<std::string>{"Отсутствует конфиг - не буду работать :)"});
     ASSERT_TRUE(Shell->Dismiss());
     ASSERT_TRUE(Shell->WaitStatus([](const TStatus& S) { return S.Messages.empty(); }, Status));
-    EXPECT_FALSE(std::filesystem::exists(Shell->PathOf("nuvaro.conf")));
+    EXPECT_FALSE(std::filesystem::exists(PerUser("nuvaro.conf")));
     EXPECT_TRUE(Shell->DaemonPids().empty());
     EXPECT_TRUE(Shell->Process().Running());
     EXPECT_TRUE(WaitUntil([&] { return !Desktop->EmbeddedIcons("nuvaro_shell").empty(); }, 30s));

@@ -35,7 +35,7 @@ TShellRun::TShellRun(const std::string& WorkDir, const TEnv& Env)
     // Qt wants a UTF-8 locale; C.UTF-8 also makes "." the decimal separator the tests expect.
     Overrides["LC_ALL"] = "C.UTF-8";
     Overrides["LANG"] = "C.UTF-8";
-    Overrides["QT_QPA_PLATFORM"] = "xcb";
+    if (Env.count("QT_QPA_PLATFORM") == 0) Overrides["QT_QPA_PLATFORM"] = "xcb";
     Overrides["NO_AT_BRIDGE"] = "1";
     Env_ = InheritedEnv(Overrides);
 }

@@ -18,7 +18,8 @@ extern const char* const kServerAddresses[5];
 // runtime directory (so tests can run side by side) and the settings the test gives it.
 class TShellRun {
 public:
-    // WorkDir is emptied and created; Env holds DISPLAY and the NUVARO_* settings.
+    // WorkDir is emptied and created; Env holds DISPLAY and the NUVARO_* settings (the platform
+    // is xcb unless Env names QT_QPA_PLATFORM).
     TShellRun(const std::string& WorkDir, const TEnv& Env);
     TShellRun(const TShellRun&) = delete;
     TShellRun& operator=(const TShellRun&) = delete;

@@ -83,7 +83,10 @@ std::string TTrayTest::RunDir() const {
 }
 
 TEnv TTrayTest::ShellEnv() const {
-    TEnv Env = Desktop->Env();
+    TEnv Env = Desktop != nullptr ? Desktop->Env() : TEnv{};
+    // The XEmbed tray: a StatusNotifier watcher on the test's own session bus must not take the
+    // icon. Tests of StatusNotifier trays give the shell a bus of their own.
+    Env["DBUS_SESSION_BUS_ADDRESS"] = "";
     for (const auto& [Name, Value] : Sites->SettingsEnv()) Env[Name] = Value;
     const char* Servers[5] = {"NUVARO_SERVER_EU", "NUVARO_SERVER_RU_M10", "NUVARO_SERVER_RU_M9",
                               "NUVARO_SERVER_UA", "NUVARO_SERVER_USA"};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "info/Settings.h"
+
+namespace nuvaro {
+
+// The folder the shell keeps its files in (configuration, the daemon's log) and runs the daemon
+// in: the folder it was started in when that holds nuvaro.conf or nuvaro.conf.orig (portable use),
+// else the per-user folder.
+std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEnv);
+
+// $XDG_DATA_HOME/nuvaro, or ~/.local/share/nuvaro when XDG_DATA_HOME is unset or not absolute.
+std::string PerUserFolder(const TEnvFn& GetEnv);
+
+// Creates Path and every missing folder above it with mode 0700 (the data folders of the XDG
+// base directory rules); an existing folder is left as it is. Throws std::runtime_error.
+void MakePrivateFolder(const std::string& Path);
+
+}  // namespace nuvaro

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusVariant>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include "shell/DBusTypes.h"
+
+class QAction;
+class QMenu;
+
+namespace nuvaro {
+
+// A QMenu exported as com.canonical.dbusmenu: the tray shows it, and a click there triggers the
+// action as a click in the menu would. Every change of an item tells the tray to read the layout
+// again. The menu's items are taken when it is set: the shell's menu never gains or loses items.
+class TDBusMenu : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
+    Q_PROPERTY(uint Version READ Version)
+    Q_PROPERTY(QString TextDirection READ TextDirection)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
+
+public:
+    explicit TDBusMenu(QObject* Parent = nullptr);
+
+    void SetMenu(QMenu* Menu);
+
+    uint Version() const { return 3; }
+    QString TextDirection() const { return QStringLiteral("ltr"); }
+    QString Status() const { return QStringLiteral("normal"); }
+    QStringList IconThemePath() const { return {}; }
+
+    // The item's properties as the protocol names them; only those in Names unless Names is empty.
+    QVariantMap Properties(const QAction* Item, const QStringList& Names = {}) const;
+
+public slots:
+    uint GetLayout(int ParentId, int RecursionDepth, const QStringList& PropertyNames,
+                   nuvaro::TDBusMenuLayout& Layout);
+    QList<nuvaro::TDBusMenuItem> GetGroupProperties(const QList<int>& Ids,
+                                                    const QStringList& PropertyNames);
+    QDBusVariant GetProperty(int Id, const QString& Name);
+    void Event(int Id, const QString& EventId, const QDBusVariant& Data, uint Timestamp);
+    QList<int> EventGroup(const QList<nuvaro::TDBusMenuEvent>& Events);
+    bool AboutToShow(int Id);
+    QList<int> AboutToShowGroup(const QList<int>& Ids, QList<int>& IdErrors);
+
+signals:
+    void ItemsPropertiesUpdated(const QList<nuvaro::TDBusMenuItem>& Updated,
+                                const QList<nuvaro::TDBusMenuItemKeys>& Removed);
+    void LayoutUpdated(uint Revision, int Parent);
+    void ItemActivationRequested(int Id, uint Timestamp);
+
+private:
+    void AddItems(QMenu* Menu);
+    QMenu* MenuOf(int Id) const;
+    TDBusMenuLayout Layout(int Id, QMenu* Menu, int Depth, const QStringList& Names) const;
+    bool Click(int Id);
+
+    QPointer<QMenu> Root;
+    QHash<int, QAction*> Items;
+    QHash<const QAction*, int> Ids;
+    uint Revision = 1;
+    QTimer Changed;
+};
+
+}  // namespace nuvaro

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "tray/Process.h"
+#include "tray/ShellRun.h"
+#include "tray/Sites.h"
+#include "tray/TrayFixture.h"
+
+namespace nuvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Everything the package may hold besides the folders on the way to these files.
+const std::set<std::string> kPackagedFiles = {
+    "./usr/bin/nuvaro_shell",
+    "./usr/libexec/nuvaro/nuvaro_daemon",
+    "./usr/share/applications/nuvaro-shell.desktop",
+    "./etc/xdg/autostart/nuvaro-shell.desktop",
+    "./usr/share/icons/hicolor/scalable/apps/nuvaro-shell.svg",
+    "./usr/share/icons/hicolor/scalable/apps/nuvaro-shell-running.svg",
+};
+
+TRunResult RunTool(const std::vector<std::string>& Argv) {
+    TSpawn Spawn;
+    Spawn.Argv = Argv;
+    Spawn.Env = InheritedEnv({});
+    return RunCommand(Spawn, 10min);
+}
+
+// The package made from this build tree, unpacked; a fresh user with an empty home.
+class TPackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TBuild::Shell().empty() || TBuild::Daemon().empty() || TBuild::Sites().empty())
+            GTEST_SKIP() << "the shell, the daemon and the sites are not all part of this build";
+        Temp = std::make_unique<TTempDir>("nuvaro-package");
+        const std::string Out = Temp->Path() + "/out";
+        const TRunResult Made =
+            RunTool({"/usr/bin/cpack", "-G", "DEB", "--config", NUVARO_CPACK_CONFIG, "-B", Out});
+        ASSERT_EQ(Made.ExitCode, 0) << Made.Out << Made.Err;
+        for (const auto& Entry : fs::directory_iterator(Out))
+            if (Entry.path().extension() == ".deb") Package = Entry.path().string();
+        ASSERT_FALSE(Package.empty()) << Made.Out;
+        Root = Temp->Path() + "/root";
+        ASSERT_EQ(RunTool({"/usr/bin/dpkg-deb", "-x", Package, Root}).ExitCode, 0);
+        Home = Temp->Path() + "/home";
+        Start = Temp->Path() + "/start";
+        fs::create_directories(Home);
+        fs::create_directories(Start);
+        Runtime = std::make_unique<TTempDir>("nuvaro-package-run");
+    }
+
+    TEnv UserEnv() const {
+        TEnv Env = {{"HOME", Home},
+                    {"XDG_DATA_HOME", ""},
+                    {"XDG_CONFIG_HOME", ""},
+                    {"XDG_RUNTIME_DIR", Runtime->Path()},
+                    {"QT_QPA_PLATFORM", "offscreen"},
+                    {"DBUS_SESSION_BUS_ADDRESS", ""},
+                    {"NUVARO_DAEMON", ""},
+                    {"LC_ALL", "C.UTF-8"}};
+        return Env;
+    }
+
+    std::string Shell() const { return Root + "/usr/bin/nuvaro_shell"; }
+    std::string PerUser() const { return Home + "/.local/share/nuvaro"; }
+
+    std::unique_ptr<TTempDir> Temp;
+    std::unique_ptr<TTempDir> Runtime;
+    std::string Package;
+    std::string Root;
+    std::string Home;
+    std::string Start;
+};
+
+TEST_F(TPackageTest, HoldsTheProgramItsDaemonAndDesktopFilesOnly) {
+    const TRunResult Listing = RunTool({"/usr/bin/dpkg-deb", "-c", Package});
+    ASSERT_EQ(Listing.ExitCode, 0);
+    std::set<std::string> Files;
+    std::istringstream Lines(Listing.Out);
+    std::string Line;
+    while (std::getline(Lines, Line)) {
+        const std::string Path = Line.substr(Line.rfind(' ') + 1);
+        if (Line.front() != 'd') Files.insert(Path);
+    }
+    EXPECT_EQ(Files, kPackagedFiles) << Listing.Out;
+
+    const TRunResult Depends = RunTool({"/usr/bin/dpkg-deb", "-f", Package, "Depends"});
+    for (const char* Library : {"libqt6widgets6", "libqt6dbus6", "libcurl4", "libc6"})
+        EXPECT_NE(Depends.Out.find(Library), std::string::npos) << Depends.Out;
+}
+
+TEST_F(TPackageTest, FreshUserWorksInThePerUserFolderWithThePackagedDaemon) {
+    // First start, no configuration anywhere: the per-user folder is made, private.
+    TSpawn Spawn;
+    Spawn.Argv = {Shell()};
+    Spawn.Env = InheritedEnv(UserEnv());
+    Spawn.WorkDir = Start;
+    Spawn.StderrPath = Temp->Path() + "/shell.err";
+    {
+        TProcess First(Spawn);
+        ASSERT_TRUE(
+            WaitUntil([&] { return fs::is_directory(PerUser()) || !First.Running(); }, 60s));
+        ASSERT_TRUE(First.Running()) << ReadFile(Spawn.StderrPath);
+        struct stat Info {};
+        ASSERT_EQ(stat(PerUser().c_str(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 0777, 0700u);
+        First.Stop();
+    }
+
+    // With a configuration there, the packaged daemon runs in that folder.
+    TSites Sites(Temp->Path(), kLogin, kPasswd, kBalance);
+    const int ProxyPort = FreePort();
+    TConfigOptions Options;
+    WriteFile(PerUser() + "/nuvaro.conf", ConfigText(Options, ProxyPort));
+    TEnv Env = UserEnv();
+    for (const auto& [Name, Value] : Sites.SettingsEnv()) Env[Name] = Value;
+    Env["NUVARO_SERVER_EU"] = kServerAddresses[0];
+    Spawn.Env = InheritedEnv(Env);
+    TProcess Second(Spawn);
+    const std::string Daemon = fs::canonical(Root + "/usr/libexec/nuvaro/nuvaro_daemon").string();
+    std::vector<pid_t> Daemons;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Daemons.clear();
+            for (pid_t Child : ChildrenOf(Second.Pid()))
+                if (ProcessExe(Child) == Daemon) Daemons.push_back(Child);
+            return Daemons.size() == 1 || !Second.Running();
+        },
+        60s))
+        << ReadFile(Spawn.StderrPath);
+    ASSERT_EQ(Daemons.size(), 1u) << ReadFile(Spawn.StderrPath);
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(Daemons.front()) + "/cwd"),
+              fs::path(PerUser()));
+    EXPECT_TRUE(WaitUntil([&] { return PortAccepts(ProxyPort); }, 30s));
+    Second.Stop();
+
+    EXPECT_TRUE(fs::is_empty(Start)) << "the shell wrote where it was started";
+    EXPECT_TRUE(fs::exists(PerUser() + "/nuvaro.conf"));
+}
+
+}  // namespace
+}  // namespace nuvaro

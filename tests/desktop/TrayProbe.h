@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nuvaro {
+
+// One node of a dbusmenu layout as the tray reads it.
+struct TMenuNode {
+    int Id = 0;
+    std::string Label;  // with the protocol's "_" markers taken out
+    bool Separator = false;
+    int ToggleState = -1;
+    bool Visible = true;
+    bool Enabled = true;
+    std::vector<TMenuNode> Children;
+};
+
+// What a StatusNotifier tray sees of an item, read over its own connection to the bus.
+class TTrayProbe {
+public:
+    explicit TTrayProbe(const std::string& BusAddress);
+    TTrayProbe(const TTrayProbe&) = delete;
+    TTrayProbe& operator=(const TTrayProbe&) = delete;
+    ~TTrayProbe();
+
+    // True when a watcher answers and a host has registered with it.
+    bool HostRegistered() const;
+    // The watcher's RegisteredStatusNotifierItems ("busname/path"); empty when there is no watcher.
+    std::vector<std::string> Items() const;
+
+    // Properties of the item Item ("busname/path"); nullopt when it cannot be read.
+    std::optional<QString> Text(const std::string& Item, const char* Property) const;
+    // The tooltip's title.
+    std::optional<QString> ToolTip(const std::string& Item) const;
+    // The IconPixmap picture of that width, a null image when there is none.
+    QImage Picture(const std::string& Item, int Size) const;
+
+    // The whole menu as GetLayout gives it; the root's children.
+    std::vector<TMenuNode> Menu(const std::string& Item) const;
+    // Sends the dbusmenu event "clicked" for the item Id; true when the call was answered.
+    bool Click(const std::string& Item, int Id) const;
+
+private:
+    QString Connection_;
+};
+
+// Every node below Nodes, each submenu's items right after it (the order of --status).
+std::vector<const TMenuNode*> Flatten(const std::vector<TMenuNode>& Nodes);
+
+}  // namespace nuvaro

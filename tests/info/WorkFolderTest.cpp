@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "info/Settings.h"
+#include "info/WorkFolder.h"
+
+namespace nuvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TWorkFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string Pattern = (fs::temp_directory_path() / "nuvaro-workfolder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+        Root = Pattern;
+    }
+    void TearDown() override { fs::remove_all(Root); }
+
+    TEnvFn Env(std::map<std::string, std::string> Values) {
+        Vars = std::move(Values);
+        return [this](const char* Name) -> const char* {
+            auto It = Vars.find(Name);
+            return It == Vars.end() ? nullptr : It->second.c_str();
+        };
+    }
+
+    static void Touch(const fs::path& Path) { std::ofstream(Path).put('x'); }
+
+    static unsigned Mode(const fs::path& Path) {
+        struct stat Info {};
+        return stat(Path.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0;
+    }
+
+    fs::path Root;
+    std::map<std::string, std::string> Vars;
+};
+
+TEST_F(TWorkFolderTest, StartFolderWithAConfigurationIsKept) {
+    struct TCase {
+        const char* Entry;
+        bool Dangling;
+    };
+    for (const TCase& Case : {TCase{"nuvaro.conf", false}, TCase{"nuvaro.conf.orig", false},
+                              TCase{"nuvaro.conf", true}}) {
+        const fs::path Start =
+            Root / (std::string("start-") + Case.Entry + (Case.Dangling ? "-link" : ""));
+        fs::create_directories(Start);
+        if (Case.Dangling)
+            fs::create_symlink(Root / "nowhere", Start / Case.Entry);
+        else
+            Touch(Start / Case.Entry);
+        EXPECT_EQ(ChooseWorkFolder(Start.string(), Env({{"HOME", (Root / "home").string()}})),
+                  Start.string())
+            << Case.Entry;
+    }
+}
+
+TEST_F(TWorkFolderTest, ElsewhereThePerUserFolder) {
+    const std::string Home = (Root / "home").string();
+    fs::create_directories(Root / "empty");
+    Touch(Root / "empty" / "client.log");
+    struct TCase {
+        std::map<std::string, std::string> Vars;
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {{{"HOME", Home}}, Home + "/.local/share/nuvaro"},
+        {{{"HOME", Home}, {"XDG_DATA_HOME", "/data/me"}}, "/data/me/nuvaro"},
+        // The base directory rules ignore a relative value.
+        {{{"HOME", Home}, {"XDG_DATA_HOME", "data"}}, Home + "/.local/share/nuvaro"},
+        {{{"HOME", Home}, {"XDG_DATA_HOME", ""}}, Home + "/.local/share/nuvaro"},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(ChooseWorkFolder((Root / "empty").string(), Env(Case.Vars)), Case.Expected);
+}
+
+TEST_F(TWorkFolderTest, MadePrivateWithMissingParentsOnly) {
+    const mode_t Old = umask(022);
+    fs::create_directories(Root / "home");
+    fs::permissions(Root / "home", fs::perms(0755));
+    const fs::path Folder = Root / "home" / ".local" / "share" / "nuvaro";
+    MakePrivateFolder(Folder.string());
+    MakePrivateFolder(Folder.string());  // a second time: nothing to do
+    umask(Old);
+    EXPECT_EQ(Mode(Folder), 0700u);
+    EXPECT_EQ(Mode(Root / "home" / ".local"), 0700u);
+    EXPECT_EQ(Mode(Root / "home"), 0755u);
+}
+
+TEST_F(TWorkFolderTest, AFileInTheWayIsAnError) {
+    Touch(Root / "file");
+    EXPECT_THROW(MakePrivateFolder((Root / "file" / "nuvaro").string()), std::runtime_error);
+    EXPECT_THROW(MakePrivateFolder((Root / "file").string()), std::runtime_error);
+}
+
+TEST_F(TWorkFolderTest, DaemonFromTheSettingThenTheFolderThenTheInstallation) {
+    const fs::path Installed = Root / "usr" / "libexec" / "nuvaro" / "nuvaro_daemon";
+    fs::create_directories(Installed.parent_path());
+    Touch(Installed);
+    const fs::path WithDaemon = Root / "with";
+    const fs::path Without = Root / "without";
+    fs::create_directories(WithDaemon);
+    fs::create_directories(Without);
+    Touch(WithDaemon / "nuvaro_daemon");
+    struct TCase {
+        const char* Configured;
+        fs::path Folder;
+        std::string Installed;
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {"/opt/d", WithDaemon, Installed.string(), "/opt/d"},
+        {nullptr, WithDaemon, Installed.string(), "./nuvaro_daemon"},
+        {"", WithDaemon, Installed.string(), "./nuvaro_daemon"},
+        {nullptr, Without, Installed.string(), Installed.string()},
+        {nullptr, Without, (Root / "missing").string(), "./nuvaro_daemon"},
+        {nullptr, Without, "", "./nuvaro_daemon"},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(ChooseDaemonPath(Case.Configured, Case.Folder.string(), Case.Installed),
+                  Case.Expected)
+            << (Case.Configured ? Case.Configured : "(unset)") << " " << Case.Folder;
+}
+
+}  // namespace
+}  // namespace nuvaro
