@@ -90,9 +90,9 @@ pid_t ParentOf(const char* Name) {
     return Parent;
 }
 
-// SIGKILL to every child of this process. Only unreaped children are signalled, and only this
-// process reaps them: their pids cannot have been reused.
-void KillChildren() {
+// SIGKILL to every child of this process found in /proc, for kernels without the list of
+// children; reading every process's stat makes it much slower.
+void KillChildrenFoundInProc() {
     const pid_t Self = getpid();
     const int Dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Dir < 0) return;
@@ -108,6 +108,34 @@ void KillChildren() {
         }
     }
     close(Dir);
+}
+
+// SIGKILL to every child of this process. Only unreaped children are signalled, and only this
+// process reaps them: their pids cannot have been reused.
+void KillChildren() {
+    // The guard has one thread, whose list holds all its children.
+    const int Fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        KillChildrenFoundInProc();
+        return;
+    }
+    char Text[1024];
+    pid_t Pid = 0;
+    for (;;) {
+        const ssize_t Got = read(Fd, Text, sizeof Text);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got <= 0) break;
+        for (ssize_t I = 0; I < Got; ++I) {
+            if (Text[I] >= '0' && Text[I] <= '9') {
+                Pid = Pid * 10 + (Text[I] - '0');
+                continue;
+            }
+            if (Pid > 0) kill(Pid, SIGKILL);
+            Pid = 0;
+        }
+    }
+    if (Pid > 0) kill(Pid, SIGKILL);
+    close(Fd);
 }
 
 // Reaps orphans of the tree that end by themselves until the daemon ends or SIGTERM comes.
@@ -128,17 +156,21 @@ void WaitForEnd(pid_t Daemon) {
 }
 
 // The children of a killed process come here, so killing the children until none is left ends
-// the tree level by level.
+// the tree level by level. A process can become a child after a listing (its parent ended by
+// itself meanwhile), so the wait for the killed ones is short and the listing comes again.
 void EndTree() {
+    sigset_t Child;
+    sigemptyset(&Child);
+    sigaddset(&Child, SIGCHLD);
+    const timespec Step{0, 10'000'000};
     for (;;) {
         KillChildren();
-        pid_t Ended;
-        do {
-            Ended = waitpid(-1, nullptr, 0);
-        } while (Ended < 0 && errno == EINTR);
-        if (Ended < 0) return;
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        for (;;) {
+            const pid_t Ended = waitpid(-1, nullptr, WNOHANG);
+            if (Ended < 0 && errno == ECHILD) return;
+            if (Ended <= 0) break;
         }
+        sigtimedwait(&Child, nullptr, &Step);
     }
 }
 
@@ -158,6 +190,8 @@ void EndTree() {
     if (getppid() != Shell) _exit(127);
     // Orphans of the daemon's tree come here instead of to init.
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) Fail(ReportFd, errno);
+    // Told apart from the shell in process lists.
+    prctl(PR_SET_NAME, "nuvaro-guard");
 
     if (ReportFd < 3) {
         ReportFd = fcntl(ReportFd, F_DUPFD_CLOEXEC, 3);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "shell/DaemonGuard.h"
 
@@ -17,8 +18,9 @@ namespace nuvaro {
 
 namespace {
 
-// How long Stop waits for the guard to end the tree before it kills the guard itself; the daemon
-// then dies of its death signal, and only a process stuck in the kernel can outlast that.
+// How long Stop waits for the guard to end the tree. It takes a few milliseconds; only a process
+// of the tree that cannot die at once (stuck in the kernel) makes it longer, and then the guard
+// is left to finish alone.
 constexpr int kGuardStopLimitMs = 200;
 
 void WaitFor(pid_t Pid) {
@@ -59,6 +61,7 @@ TDaemonProcess::~TDaemonProcess() {
 
 bool TDaemonProcess::Start() {
     Stop();
+    ReapRetired();
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0) {
         Error = errno;
@@ -106,11 +109,13 @@ void TDaemonProcess::Stop() {
     // The guard is not reaped yet, so its pid cannot belong to another process. On SIGTERM it
     // kills the tree with SIGKILL, reaps it and ends.
     kill(GuardPid, SIGTERM);
-    if (!WaitForGuard(kGuardStopLimitMs)) {
-        kill(GuardPid, SIGKILL);
-        WaitFor(GuardPid);
-    }
+    // Killed itself, it would leave the tree to init: it is reaped once it has ended.
+    if (!WaitForGuard(kGuardStopLimitMs)) Retired.push_back(GuardPid);
     Forget();
+}
+
+void TDaemonProcess::ReapRetired() {
+    std::erase_if(Retired, [](pid_t Guard) { return waitpid(Guard, nullptr, WNOHANG) != 0; });
 }
 
 bool TDaemonProcess::WaitForGuard(int Milliseconds) {
@@ -132,6 +137,7 @@ bool TDaemonProcess::WaitForGuard(int Milliseconds) {
 }
 
 bool TDaemonProcess::ReapIfExited() {
+    ReapRetired();
     if (GuardPid <= 0) return false;
     pid_t Reaped;
     do {

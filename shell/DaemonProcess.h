@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace nuvaro {
 
@@ -23,7 +24,8 @@ public:
     // when the file could not be executed; LastError() then holds the errno.
     bool Start();
     // SIGKILL to the whole tree and an immediate reap; nothing happens when no daemon is held.
-    // Returns within a fraction of a second even when a process of the tree cannot die at once.
+    // Returns within a fraction of a second even when a process of the tree cannot die at once:
+    // the guard then goes on alone and is reaped by a later call.
     void Stop();
     // Reaps the guard if the daemon has ended by itself (its tree has ended with it); true when
     // it had.
@@ -39,6 +41,7 @@ public:
 
 private:
     bool WaitForGuard(int Milliseconds);
+    void ReapRetired();
     void Forget();
 
     std::string Path;
@@ -47,6 +50,7 @@ private:
     pid_t DaemonPid = 0;
     int PidFd = -1;
     int Error = 0;
+    std::vector<pid_t> Retired;  // guards that had not ended the tree when Stop returned
 };
 
 }  // namespace nuvaro
