@@ -93,6 +93,35 @@ void TTrafficLog::Open(const std::string& Path) {
 
 bool TTrafficLog::Read(const TDate& Today) {
     if (Fd < 0) return false;
+    ReadOpenFile(Today);
+    // A rotated log (renamed or deleted, a new file started under the name) is followed into the
+    // new file from its start, once the rest of the old one has been read.
+    if (FollowNewFile()) ReadOpenFile(Today);
+    return true;
+}
+
+bool TTrafficLog::FollowNewFile() {
+    struct stat Named {};
+    struct stat Followed {};
+    if (::stat(FilePath.c_str(), &Named) != 0 || ::fstat(Fd, &Followed) != 0) return false;
+    if (Named.st_dev == Followed.st_dev && Named.st_ino == Followed.st_ino) return false;
+    if (!S_ISREG(Named.st_mode)) return false;
+    const int NewFd = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (NewFd < 0) return false;
+    // The name may have changed again since the check above.
+    if (::fstat(NewFd, &Named) != 0 || !S_ISREG(Named.st_mode)) {
+        ::close(NewFd);
+        return false;
+    }
+    CloseFile();
+    Fd = NewFd;
+    Position = 0;
+    Partial.clear();
+    SkippingLongLine = false;
+    return true;
+}
+
+void TTrafficLog::ReadOpenFile(const TDate& Today) {
     struct stat Status {};
     if (::fstat(Fd, &Status) != 0) ThrowSystemError("Cannot read", FilePath);
     const int64_t End = Status.st_size;
@@ -111,7 +140,6 @@ bool TTrafficLog::Read(const TDate& Today) {
         ReadBlock(std::string_view(Block.data(), static_cast<size_t>(Got)), Today);
         Position += Got;
     }
-    return true;
 }
 
 void TTrafficLog::ReadBlock(std::string_view Bytes, const TDate& Today) {

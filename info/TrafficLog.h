@@ -75,6 +75,9 @@ public:
     // not open (nothing to show). A line whose date cannot be read ends the pass with
     // EConvertError, the read position just behind that line. A last line without its LF yet is
     // held until its LF arrives. A log cut below the read position is read again from its start.
+    // When the path names another file than the one followed (the log was rotated: renamed or
+    // deleted, and a new one started), the rest of the old file is read, then the new one from
+    // its start; while no file has the name, the old one is followed.
     bool Read(const TDate& Today);
 
     int64_t CompressedInTotal() const { return Totals[0]; }
@@ -85,6 +88,8 @@ public:
     TTrafficCaptions Captions(char DecimalSeparator) const;
 
 private:
+    void ReadOpenFile(const TDate& Today);
+    bool FollowNewFile();
     void ReadBlock(std::string_view Bytes, const TDate& Today);
     bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TDate& Today);
     void CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr);

@@ -71,7 +71,10 @@ std::string HelpText(const std::string& WorkFolder) {
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
-           "The control commands exit with 1 when no shell runs.\n"
+           "The control commands exit with 1 when no shell runs, or when it has not answered\n"
+           "within "
+        << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
+        << " seconds for --click).\n"
            "\n"
            "Environment (default in brackets):\n";
     for (const auto& [Name, Default] : SettingsVariables())
@@ -112,7 +115,9 @@ int RunControlCommand(const TCommandLine& Line, const TControlPaths& Paths, std:
             Err << "nuvaro_shell: not a control command\n";
             return 2;
     }
-    const TControlReply Reply = SendControlCommand(Paths.Socket, Command);
+    const TControlReply Reply =
+        SendControlCommand(Paths.Socket, Command,
+                           Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
     if (!Reply.Connected) {
         Err << "nuvaro_shell: no shell is running\n";
         return 1;

@@ -1,6 +1,9 @@
 #include "shell/ControlClient.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -11,31 +14,71 @@ namespace nuvaro {
 
 namespace {
 
-bool WriteAll(int Fd, const std::string& Bytes) {
-    size_t Done = 0;
-    while (Done < Bytes.size()) {
-        const ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-        if (N < 0 && errno == EINTR) continue;
-        if (N <= 0) return false;
-        Done += static_cast<size_t>(N);
+using Clock = std::chrono::steady_clock;
+
+enum class EIo { Done, Failed, TimedOut };
+
+// Waits until Fd is ready for Events or the deadline has passed.
+EIo WaitReady(int Fd, short Events, Clock::time_point Deadline) {
+    for (;;) {
+        const auto Left =
+            std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now()).count();
+        if (Left <= 0) return EIo::TimedOut;
+        pollfd Wait{Fd, Events, 0};
+        const int Ready = poll(&Wait, 1, static_cast<int>(Left));
+        if (Ready > 0) return EIo::Done;
+        if (Ready < 0 && errno != EINTR) return EIo::Failed;
     }
-    return true;
 }
 
-std::string ReadAll(int Fd) {
-    std::string Bytes;
+// A peer that has gone makes the send fail; it must not end the client with SIGPIPE.
+EIo SendAll(int Fd, const std::string& Bytes, Clock::time_point Deadline) {
+    size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = send(Fd, Bytes.data() + Done, Bytes.size() - Done, MSG_NOSIGNAL);
+        if (N > 0) {
+            Done += static_cast<size_t>(N);
+        } else if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const EIo Waited = WaitReady(Fd, POLLOUT, Deadline); Waited != EIo::Done)
+                return Waited;
+        } else if (N == 0 || errno != EINTR) {
+            return EIo::Failed;
+        }
+    }
+    return EIo::Done;
+}
+
+// Reads to the end of the stream; what came before a failure is kept.
+EIo ReadAll(int Fd, std::string& Bytes, Clock::time_point Deadline) {
     char Block[4096];
     for (;;) {
         const ssize_t N = read(Fd, Block, sizeof Block);
-        if (N < 0 && errno == EINTR) continue;
-        if (N <= 0) return Bytes;
-        Bytes.append(Block, static_cast<size_t>(N));
+        if (N > 0) {
+            Bytes.append(Block, static_cast<size_t>(N));
+        } else if (N == 0) {
+            return EIo::Done;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const EIo Waited = WaitReady(Fd, POLLIN, Deadline); Waited != EIo::Done)
+                return Waited;
+        } else if (errno != EINTR) {
+            return EIo::Failed;
+        }
     }
+}
+
+std::string TimeOutError(std::chrono::milliseconds Limit) {
+    const auto Seconds = std::chrono::duration<double>(Limit).count();
+    std::string Text = std::to_string(Seconds);
+    Text.erase(Text.find_last_not_of('0') + 1);
+    if (Text.back() == '.') Text.pop_back();
+    return "the shell did not answer within " + Text + " s";
 }
 
 }  // namespace
 
-TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command) {
+TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
+                                 std::chrono::milliseconds Limit) {
+    const Clock::time_point Deadline = Clock::now() + Limit;
     TControlReply Reply;
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
@@ -44,14 +87,32 @@ TControlReply SendControlCommand(const std::string& SocketPath, const std::strin
 
     const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (Fd < 0) return Reply;
+    // A local connect waits only while the shell's backlog is full; the send timeout bounds it.
+    const auto Micros = std::chrono::duration_cast<std::chrono::microseconds>(Limit).count();
+    timeval ConnectLimit{static_cast<time_t>(Micros / 1000000),
+                         static_cast<suseconds_t>(Micros % 1000000)};
+    setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &ConnectLimit, sizeof ConnectLimit);
     if (connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+        const int Code = errno;
         close(Fd);
+        // A shell too busy to take the connection runs all the same.
+        if (Code == EAGAIN) {
+            Reply.Connected = true;
+            Reply.Error = TimeOutError(Limit);
+        }
         return Reply;
     }
     Reply.Connected = true;
-    const bool Sent = WriteAll(Fd, Command + '\n');
-    const std::string Answer = Sent ? ReadAll(Fd) : std::string();
+    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+    std::string Answer;
+    EIo Outcome = SendAll(Fd, Command + '\n', Deadline);
+    // A shell that refused the command may have said why before it hung up.
+    if (Outcome != EIo::TimedOut) Outcome = ReadAll(Fd, Answer, Deadline);
     close(Fd);
+    if (Outcome == EIo::TimedOut) {
+        Reply.Error = TimeOutError(Limit);
+        return Reply;
+    }
 
     const size_t LineEnd = Answer.find('\n');
     if (LineEnd == std::string::npos) {

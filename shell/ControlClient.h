@@ -1,19 +1,26 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace nuvaro {
+
+// How long a control command may take before the client gives up: a click waits for its
+// handler, which may wait for a message box to be answered.
+inline constexpr std::chrono::seconds kControlCommandLimit{5};
+inline constexpr std::chrono::seconds kClickCommandLimit{120};
 
 // The answer of the running shell to one command of the control channel.
 struct TControlReply {
     bool Connected = false;  // false when no shell listens at the socket
     bool Ok = false;
     std::string Payload;  // printed on standard output
-    std::string Error;    // the shell's reason when Ok is false
+    std::string Error;    // the shell's reason, or the client's, when Ok is false
 };
 
-// Sends one command line ("status", "click NAME", "dismiss") and reads the answer to its end.
-// Waits as long as the shell takes: a click ends only when its handler has.
-TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command);
+// Sends one command line ("status", "click NAME", "dismiss") and reads the answer to its end,
+// within Limit from the call; a shell that has not answered by then is an error.
+TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
+                                 std::chrono::milliseconds Limit);
 
 }  // namespace nuvaro

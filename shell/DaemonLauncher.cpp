@@ -1,10 +1,19 @@
 #include "shell/DaemonLauncher.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace nuvaro {
 
-TDaemonLauncher::TDaemonLauncher(std::string Path) : Process(std::move(Path)) {}
+namespace {
+
+// How often the daemon is looked at when the system offers no descriptor for its end.
+constexpr int kPollIntervalMs = 500;
+
+}  // namespace
+
+TDaemonLauncher::TDaemonLauncher(std::string Path, bool UsePidFd)
+    : Process(std::move(Path), UsePidFd) {}
 
 TDaemonLauncher::~TDaemonLauncher() {
     Stop();
@@ -24,23 +33,28 @@ void TDaemonLauncher::Stop() {
 }
 
 void TDaemonLauncher::Watch() {
-    if (Process.ExitFd() < 0) return;
-    Notifier = std::make_unique<QSocketNotifier>(Process.ExitFd(), QSocketNotifier::Read);
-    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] { ChildEnded(); });
+    if (Process.ExitFd() >= 0) {
+        Notifier = std::make_unique<QSocketNotifier>(Process.ExitFd(), QSocketNotifier::Read);
+        QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] { ChildEnded(); });
+        return;
+    }
+    Poller = std::make_unique<QTimer>();
+    Poller->setInterval(kPollIntervalMs);
+    QObject::connect(Poller.get(), &QTimer::timeout, [this] { ChildEnded(); });
+    Poller->start();
 }
 
 void TDaemonLauncher::Unwatch() {
     Notifier.reset();
+    Poller.reset();
 }
 
 void TDaemonLauncher::ChildEnded() {
-    Notifier->setEnabled(false);
-    if (!Process.ReapIfExited()) {
-        Notifier->setEnabled(true);
-        return;
-    }
-    // The notifier stays, disabled, until the next start or stop: it may not be deleted inside
-    // its own signal.
+    if (!Process.ReapIfExited()) return;
+    // The watcher stays, idle, until the next start or stop: it may not be deleted inside its
+    // own signal.
+    if (Notifier) Notifier->setEnabled(false);
+    if (Poller) Poller->stop();
     if (OnExit) OnExit();
 }
 

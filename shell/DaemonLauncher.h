@@ -7,13 +7,15 @@
 #include "shell/Seams.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace nuvaro {
 
 // The real daemon launcher: a child process whose end by itself is noticed in the event loop.
 class TDaemonLauncher : public IDaemonLauncher {
 public:
-    explicit TDaemonLauncher(std::string Path);
+    // UsePidFd false stands for a system without pidfd_open, where the end is found by polling.
+    explicit TDaemonLauncher(std::string Path, bool UsePidFd = true);
     ~TDaemonLauncher() override;
 
     bool Start() override;
@@ -30,6 +32,7 @@ private:
 
     TDaemonProcess Process;
     std::unique_ptr<QSocketNotifier> Notifier;
+    std::unique_ptr<QTimer> Poller;
     std::function<void()> OnExit;
 };
 

@@ -1,83 +1,59 @@
 #include "shell/DaemonProcess.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
+#include <vector>
+
+#include "shell/DaemonGuard.h"
 
 namespace nuvaro {
 
 namespace {
 
-// The nice value that stands for a high-priority process; raised only as far as RLIMIT_NICE or
-// the privileges allow.
-constexpr int kHighPriorityNice = -10;
+// How long Stop waits for the guard to end the tree. It takes a few milliseconds; only a process
+// of the tree that cannot die at once (stuck in the kernel) makes it longer, and then the guard
+// is left to finish alone.
+constexpr int kGuardStopLimitMs = 200;
 
 void WaitFor(pid_t Pid) {
     while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
-// Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void Fail(int ErrorFd, int Code) {
-    ssize_t Ignored = write(ErrorFd, &Code, sizeof Code);
-    (void)Ignored;
-    _exit(127);
-}
+// The messages of the guard and the daemon until both have closed the pipe.
+struct TStartOutcome {
+    pid_t Daemon = 0;
+    int Error = 0;
+};
 
-void RaisePriority() {
-    errno = 0;
-    const int Current = getpriority(PRIO_PROCESS, 0);
-    if (errno != 0 || Current <= kHighPriorityNice) return;
-    if (setpriority(PRIO_PROCESS, 0, kHighPriorityNice) == 0) return;
-    // Without the privilege, RLIMIT_NICE may still allow part of the way; else the daemon runs at
-    // the shell's priority.
-    rlimit Limit{};
-    if (getrlimit(RLIMIT_NICE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return;
-    const int Lowest = 20 - static_cast<int>(Limit.rlim_cur);
-    if (Lowest < Current) setpriority(PRIO_PROCESS, 0, Lowest);
-}
-
-[[noreturn]] void RunChild(const char* Path, char* const* Argv, pid_t Shell, int ErrorFd) {
-    // The daemon never outlives the shell, not even when the shell is killed; a shell that died
-    // before this point would never see the signal, hence the check after it.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(ErrorFd, errno);
-    if (getppid() != Shell) _exit(127);
-
-    if (ErrorFd < 3) {
-        ErrorFd = fcntl(ErrorFd, F_DUPFD_CLOEXEC, 3);
-        if (ErrorFd < 0) _exit(127);
+TStartOutcome ReadReports(int Fd) {
+    TStartOutcome Outcome;
+    for (;;) {
+        guard::TReport Message;
+        const ssize_t Got = read(Fd, &Message, sizeof Message);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got == 0) return Outcome;
+        if (Got != sizeof Message) {
+            Outcome.Error = EIO;
+            return Outcome;
+        }
+        if (Message.Kind == guard::TReport::DaemonPid) Outcome.Daemon = Message.Value;
+        if (Message.Kind == guard::TReport::StartError) Outcome.Error = Message.Value;
     }
-    sigset_t None;
-    sigemptyset(&None);
-    sigprocmask(SIG_SETMASK, &None, nullptr);
-    struct sigaction Default {};
-    Default.sa_handler = SIG_DFL;
-    for (int Signal = 1; Signal < NSIG; ++Signal) sigaction(Signal, &Default, nullptr);
-
-    const int Null = open("/dev/null", O_RDWR);
-    if (Null < 0) Fail(ErrorFd, errno);
-    for (int Stream = 0; Stream < 3; ++Stream)
-        if (dup2(Null, Stream) < 0) Fail(ErrorFd, errno);
-    if (Null > 2) close(Null);
-    // Every other descriptor closes on exec, the error pipe with them.
-    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) Fail(ErrorFd, errno);
-
-    RaisePriority();
-    execv(Path, Argv);
-    Fail(ErrorFd, errno);
 }
 
 }  // namespace
 
-TDaemonProcess::TDaemonProcess(std::string DaemonPath) : Path(std::move(DaemonPath)) {}
+TDaemonProcess::TDaemonProcess(std::string DaemonPath, bool WithPidFd)
+    : Path(std::move(DaemonPath)), UsePidFd(WithPidFd) {}
 
 TDaemonProcess::~TDaemonProcess() {
     Stop();
@@ -85,6 +61,7 @@ TDaemonProcess::~TDaemonProcess() {
 
 bool TDaemonProcess::Start() {
     Stop();
+    ReapRetired();
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0) {
         Error = errno;
@@ -94,49 +71,79 @@ bool TDaemonProcess::Start() {
     std::string Program = Path;
     char* Argv[] = {Program.data(), nullptr};
     const pid_t Shell = getpid();
-    const pid_t Child = fork();
-    if (Child < 0) {
-        Error = errno;
-        close(Pipe[0]);
-        close(Pipe[1]);
-        return false;
-    }
-    if (Child == 0) RunChild(Program.c_str(), Argv, Shell, Pipe[1]);
-
+    // Every signal stays blocked across the fork, so that none of the shell's handlers runs in the
+    // child before it has put them back to their defaults.
+    sigset_t All;
+    sigset_t Previous;
+    sigfillset(&All);
+    pthread_sigmask(SIG_SETMASK, &All, &Previous);
+    const pid_t Guard = fork();
+    if (Guard == 0) guard::RunGuard(Program.c_str(), Argv, Shell, Pipe[1]);
+    const int ForkError = errno;
+    pthread_sigmask(SIG_SETMASK, &Previous, nullptr);
     close(Pipe[1]);
-    int ChildError = 0;
-    ssize_t Got;
-    do {
-        Got = read(Pipe[0], &ChildError, sizeof ChildError);
-    } while (Got < 0 && errno == EINTR);
-    close(Pipe[0]);
-    if (Got != 0) {
-        // The exec failed (or the child could not report why): reap it, nothing runs.
-        WaitFor(Child);
-        Error = Got == sizeof ChildError ? ChildError : EIO;
+    if (Guard < 0) {
+        close(Pipe[0]);
+        Error = ForkError;
         return false;
     }
-    ChildPid = Child;
-    PidFd = static_cast<int>(syscall(SYS_pidfd_open, Child, 0));
+
+    const TStartOutcome Outcome = ReadReports(Pipe[0]);
+    close(Pipe[0]);
+    if (Outcome.Error != 0 || Outcome.Daemon <= 0) {
+        // Nothing runs: the guard ends once its daemon has, or at once when it never started one.
+        kill(Guard, SIGTERM);
+        WaitFor(Guard);
+        Error = Outcome.Error != 0 ? Outcome.Error : EIO;
+        return false;
+    }
+    GuardPid = Guard;
+    DaemonPid = Outcome.Daemon;
+    PidFd = UsePidFd ? static_cast<int>(syscall(SYS_pidfd_open, Guard, 0)) : -1;
     Error = 0;
     return true;
 }
 
 void TDaemonProcess::Stop() {
-    if (ChildPid <= 0) return;
-    // The child is not reaped yet, so its pid cannot belong to another process.
-    kill(ChildPid, SIGKILL);
-    WaitFor(ChildPid);
+    if (GuardPid <= 0) return;
+    // The guard is not reaped yet, so its pid cannot belong to another process. On SIGTERM it
+    // kills the tree with SIGKILL, reaps it and ends.
+    kill(GuardPid, SIGTERM);
+    // Killed itself, it would leave the tree to init: it is reaped once it has ended.
+    if (!WaitForGuard(kGuardStopLimitMs)) Retired.push_back(GuardPid);
     Forget();
 }
 
+void TDaemonProcess::ReapRetired() {
+    std::erase_if(Retired, [](pid_t Guard) { return waitpid(Guard, nullptr, WNOHANG) != 0; });
+}
+
+bool TDaemonProcess::WaitForGuard(int Milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto Deadline = Clock::now() + std::chrono::milliseconds(Milliseconds);
+    for (;;) {
+        pid_t Reaped;
+        do {
+            Reaped = waitpid(GuardPid, nullptr, WNOHANG);
+        } while (Reaped < 0 && errno == EINTR);
+        if (Reaped == GuardPid) return true;
+        const auto Left =
+            std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now()).count();
+        if (Left <= 0) return false;
+        // Without a pidfd, the wait goes in short steps.
+        pollfd Ended{PidFd, POLLIN, 0};
+        poll(&Ended, 1, PidFd >= 0 ? static_cast<int>(Left) : 1);
+    }
+}
+
 bool TDaemonProcess::ReapIfExited() {
-    if (ChildPid <= 0) return false;
+    ReapRetired();
+    if (GuardPid <= 0) return false;
     pid_t Reaped;
     do {
-        Reaped = waitpid(ChildPid, nullptr, WNOHANG);
+        Reaped = waitpid(GuardPid, nullptr, WNOHANG);
     } while (Reaped < 0 && errno == EINTR);
-    if (Reaped != ChildPid) return false;
+    if (Reaped != GuardPid) return false;
     Forget();
     return true;
 }
@@ -144,7 +151,8 @@ bool TDaemonProcess::ReapIfExited() {
 void TDaemonProcess::Forget() {
     if (PidFd >= 0) close(PidFd);
     PidFd = -1;
-    ChildPid = 0;
+    GuardPid = 0;
+    DaemonPid = 0;
 }
 
 }  // namespace nuvaro

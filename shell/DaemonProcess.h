@@ -3,41 +3,54 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace nuvaro {
 
-// The daemon as a child process of the shell, without Qt. It starts with no arguments in the
-// shell's working directory and environment, its standard streams on /dev/null, no other open
-// descriptors, and at raised priority where the system allows it. It dies with the shell.
+// The daemon as a process of the shell, without Qt. It starts with no arguments in the shell's
+// working directory and environment, its standard streams on /dev/null, no other open
+// descriptors, and at raised priority where the system allows it. It runs under a guard, a small
+// child of the shell that adopts every process the daemon leaves behind: a stop, the daemon's own
+// end and the shell's end, even by SIGKILL, end the daemon's whole process tree.
 class TDaemonProcess {
 public:
-    explicit TDaemonProcess(std::string Path);
+    // UsePidFd false stands for a system without pidfd_open: ExitFd() is then always -1.
+    explicit TDaemonProcess(std::string Path, bool UsePidFd = true);
     ~TDaemonProcess();
     TDaemonProcess(const TDaemonProcess&) = delete;
     TDaemonProcess& operator=(const TDaemonProcess&) = delete;
 
-    // Starts a new child, after stopping one that still runs so that none is ever lost. False
+    // Starts a new daemon, after stopping one that still runs so that none is ever lost. False
     // when the file could not be executed; LastError() then holds the errno.
     bool Start();
-    // SIGKILL and an immediate reap; nothing happens when no child is held.
+    // SIGKILL to the whole tree and an immediate reap; nothing happens when no daemon is held.
+    // Returns within a fraction of a second even when a process of the tree cannot die at once:
+    // the guard then goes on alone and is reaped by a later call.
     void Stop();
-    // Reaps the child if it has ended by itself; true when it had.
+    // Reaps the guard if the daemon has ended by itself (its tree has ended with it); true when
+    // it had.
     bool ReapIfExited();
 
-    bool Running() const { return ChildPid > 0; }
-    pid_t Pid() const { return ChildPid; }
-    // A descriptor that becomes readable when the child ends; -1 when none is held or the
-    // system cannot provide one.
+    bool Running() const { return GuardPid > 0; }
+    // The daemon's own process.
+    pid_t Pid() const { return DaemonPid; }
+    // A descriptor that becomes readable when the daemon's tree has ended; -1 when none is held
+    // or the system cannot provide one (then ReapIfExited must be polled).
     int ExitFd() const { return PidFd; }
     int LastError() const { return Error; }
 
 private:
+    bool WaitForGuard(int Milliseconds);
+    void ReapRetired();
     void Forget();
 
     std::string Path;
-    pid_t ChildPid = 0;
+    bool UsePidFd;
+    pid_t GuardPid = 0;
+    pid_t DaemonPid = 0;
     int PidFd = -1;
     int Error = 0;
+    std::vector<pid_t> Retired;  // guards that had not ended the tree when Stop returned
 };
 
 }  // namespace nuvaro

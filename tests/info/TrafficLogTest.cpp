@@ -113,6 +113,38 @@ TEST_F(TrafficLogTest, TruncatedLogIsReadAgainFromItsStart) {
     EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2049, 1026, 3003, 1504}));
 }
 
+TEST_F(TrafficLogTest, ARotatedLogIsFollowedIntoTheNewFileFromItsStart) {
+    const std::string Small = "[14/03/08 00:00:01] ACCT: a:b:1:2:3:4\n";
+    for (const bool ByRename : {true, false}) {
+        SCOPED_TRACE(ByRename ? "renamed" : "deleted");
+        std::filesystem::remove(LogPath);
+        Append(std::string(4096, 'x') + "\n");
+        TTrafficLog Rotated;
+        Rotated.Open(LogPath);
+        Append(Example);
+        if (ByRename) {
+            std::filesystem::rename(LogPath, LogPath + ".1");
+            // Written to the old file after the last pass, before the new one was started.
+            std::ofstream(LogPath + ".1", std::ios::binary | std::ios::app) << Example;
+        } else {
+            std::filesystem::remove(LogPath);
+        }
+        // Until a new file has the name, the old one is all there is.
+        ASSERT_TRUE(Rotated.Read(Day));
+        const int64_t Old = ByRename ? 2 : 1;
+        EXPECT_EQ(Rotated.CompressedInTotal(), 2048 * Old);
+
+        Append(Small);
+        ASSERT_TRUE(Rotated.Read(Day));
+        Append(Small);
+        ASSERT_TRUE(Rotated.Read(Day));
+        EXPECT_EQ(Rotated.CompressedInTotal(), 2048 * Old + 2);
+        EXPECT_EQ(Rotated.CompressedOutTotal(), 1024 * Old + 4);
+        EXPECT_EQ(Rotated.UncompressedTotalA(), 3000 * Old + 6);
+        EXPECT_EQ(Rotated.UncompressedTotalB(), 1500 * Old + 8);
+    }
+}
+
 TEST_F(TrafficLogTest, EconomyCanBeNegative) {
     Append("");
     Log.Open(LogPath);

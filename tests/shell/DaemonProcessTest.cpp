@@ -9,6 +9,10 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "shell/DaemonLauncher.h"
 #include "shell/DaemonProcess.h"
@@ -43,6 +47,18 @@ bool CanRaisePriority() {
     return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
+pid_t ParentOf(pid_t Pid) {
+    std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
+    std::string Line;
+    std::getline(In, Line);
+    // "pid (name) state ppid ...": the name ends at the last ')'.
+    std::istringstream Rest(Line.substr(Line.rfind(')') + 1));
+    char State = 0;
+    pid_t Parent = 0;
+    Rest >> State >> Parent;
+    return Parent;
+}
+
 // No child of the test is left, not even a zombie.
 bool NoChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
@@ -59,7 +75,8 @@ TEST_F(DaemonProcessTest, StartsWithNoArgumentsInTheWorkingDirectoryWithNothingI
     ASSERT_FALSE(Record.empty());
 
     EXPECT_EQ(Record.at("pid"), std::to_string(Daemon.Pid()));
-    EXPECT_EQ(Record.at("ppid"), std::to_string(getpid()));
+    // The daemon runs under the shell's guard, a child of the shell.
+    EXPECT_EQ(ParentOf(ParentOf(Daemon.Pid())), getpid());
     EXPECT_EQ(Record.at("cwd"), std::filesystem::canonical(Dir.Path).string());
     EXPECT_EQ(Record.at("argc"), "1");
     EXPECT_EQ(Record.at("fds"), "0,1,2");
@@ -107,6 +124,26 @@ TEST_F(DaemonProcessTest, ADaemonThatEndsByItselfIsNoticedAndReaped) {
     EXPECT_FALSE(Daemon.Running());
     EXPECT_FALSE(ProcessExists(Pid));
     Daemon.Stop();
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DaemonProcessTest, TheEndOfTheDaemonEndsWhatItLeftInTheBackground) {
+    // The daemon puts a child into a new session of its own and ends.
+    setenv("NUVARO_FAKE_DAEMON", "detach-exit", 1);
+    setenv("NUVARO_FAKE_DAEMON_PIDS", Dir.File("pids").c_str(), 1);
+    TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+    ASSERT_TRUE(Daemon.Start());
+    ASSERT_GE(Daemon.ExitFd(), 0);
+    pollfd Wait{Daemon.ExitFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&Wait, 1, 20000), 1);
+    EXPECT_TRUE(Daemon.ReapIfExited());
+    unsetenv("NUVARO_FAKE_DAEMON_PIDS");
+
+    std::vector<pid_t> Pids;
+    std::ifstream In(Dir.File("pids"));
+    for (pid_t Pid = 0; In >> Pid;) Pids.push_back(Pid);
+    ASSERT_EQ(Pids.size(), 2u);
+    for (const pid_t Pid : Pids) EXPECT_FALSE(ProcessExists(Pid)) << Pid;
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -158,6 +195,23 @@ TEST_F(DaemonProcessTest, LauncherReportsTheEndOfTheDaemonThroughTheEventLoop) {
     while (Ended == 1 && Clock.elapsed() < 40000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_EQ(Ended, 2);
+}
+
+TEST_F(DaemonProcessTest, LauncherNoticesTheEndOfTheDaemonWithoutAPidfd) {
+    setenv("NUVARO_FAKE_DAEMON", "exit", 1);
+    TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN, false);
+    int Ended = 0;
+    Launcher.SetExitHandler([&Ended] { ++Ended; });
+    ASSERT_TRUE(Launcher.Start());
+    EXPECT_LT(Launcher.Child().ExitFd(), 0);
+
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Ended == 0 && Clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(Ended, 1);
+    EXPECT_FALSE(Launcher.Running());
+    EXPECT_TRUE(NoChildLeft());
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // A stand-in for the daemon in the shell's process tests. It takes no arguments, so its behaviour
 // comes from the environment: NUVARO_FAKE_DAEMON = "run" (until killed, the default), "exit" (ends
-// at once) or "ignore-term" (runs and ignores SIGTERM). It first writes what the tests check to
-// NUVARO_FAKE_DAEMON_RECORD (default ./fake_daemon.record), replacing the file in one step.
+// at once), "ignore-term" (runs and ignores SIGTERM), "detach" (puts a child into the background in
+// a new session, as a daemonizing program does, and runs on) or "detach-exit" (the same, then
+// ends). It first writes what the tests check to NUVARO_FAKE_DAEMON_RECORD (default
+// ./fake_daemon.record), replacing the file in one step. When NUVARO_FAKE_DAEMON_PIDS names a file,
+// every process of the fake appends its pid there before it goes on, so that the tests can count
+// what is left.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +36,33 @@ std::string OpenFds() {
     return List;
 }
 
+void AppendPid(pid_t Pid) {
+    const char* Path = std::getenv("NUVARO_FAKE_DAEMON_PIDS");
+    if (Path == nullptr) return;
+    const int Fd = open(Path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (Fd < 0) return;
+    const std::string Line = std::to_string(Pid) + "\n";
+    ssize_t Ignored = write(Fd, Line.data(), Line.size());
+    (void)Ignored;
+    close(Fd);
+}
+
+// A child in a session of its own whose child runs on in the background; both pids are listed
+// before this returns.
+void Detach() {
+    const pid_t Middle = fork();
+    if (Middle == 0) {
+        setsid();
+        const pid_t Background = fork();
+        if (Background == 0) {
+            for (;;) pause();
+        }
+        AppendPid(Background);
+        _exit(0);
+    }
+    waitpid(Middle, nullptr, 0);
+}
+
 }  // namespace
 
 int main(int Argc, char**) {
@@ -49,9 +82,11 @@ int main(int Argc, char**) {
             << "\nstdin=" << Link("/proc/self/fd/0") << "\nstdout=" << Link("/proc/self/fd/1")
             << "\nstderr=" << Link("/proc/self/fd/2") << "\n";
     }
+    AppendPid(getpid());
+    if (Mode.starts_with("detach")) Detach();
     std::filesystem::rename(Record + ".tmp", Record);
 
-    if (Mode == "exit") return 0;
+    if (Mode == "exit" || Mode == "detach-exit") return 0;
     if (Mode == "ignore-term") signal(SIGTERM, SIG_IGN);
     for (;;) pause();
 }

@@ -110,8 +110,10 @@ std::vector<pid_t> TShellRun::DaemonPids() const {
     fs::path Daemon = It != Env_.end() ? fs::path(It->second) : fs::path(PathOf("nuvaro_daemon"));
     if (Daemon.is_relative()) Daemon = fs::path(WorkDir_) / Daemon;
     const fs::path Wanted = fs::weakly_canonical(Daemon, Ec);
-    for (pid_t Child : ChildrenOf(Shell_.Pid()))
-        if (fs::path(ProcessExe(Child)) == Wanted) Daemons.push_back(Child);
+    // The daemon runs under a guard, a child of the shell.
+    for (pid_t Guard : ChildrenOf(Shell_.Pid()))
+        for (pid_t Child : ChildrenOf(Guard))
+            if (fs::path(ProcessExe(Child)) == Wanted) Daemons.push_back(Child);
     return Daemons;
 }
 

@@ -48,7 +48,7 @@ public:
     bool WaitStatus(const std::function<bool(const TStatus&)>& Condition, TStatus& Last,
                     std::chrono::milliseconds Limit = std::chrono::seconds(30)) const;
 
-    // The daemon processes the shell runs (its children running the daemon executable).
+    // The daemon processes the shell runs (under its guard, running the daemon executable).
     std::vector<pid_t> DaemonPids() const;
 
     // The end of the shell's standard error, for failure messages.

@@ -1,0 +1,224 @@
+#include "shell/DaemonGuard.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace nuvaro::guard {
+
+namespace {
+
+// The nice value that stands for a high-priority process; raised only as far as RLIMIT_NICE or
+// the privileges allow.
+constexpr int kHighPriorityNice = -10;
+
+void Report(int Fd, TReport::EKind Kind, int Value) {
+    const TReport Message{Kind, Value};
+    ssize_t Ignored = write(Fd, &Message, sizeof Message);
+    (void)Ignored;
+}
+
+[[noreturn]] void Fail(int ReportFd, int Code) {
+    Report(ReportFd, TReport::StartError, Code);
+    _exit(127);
+}
+
+void RaisePriority() {
+    errno = 0;
+    const int Current = getpriority(PRIO_PROCESS, 0);
+    if (errno != 0 || Current <= kHighPriorityNice) return;
+    if (setpriority(PRIO_PROCESS, 0, kHighPriorityNice) == 0) return;
+    // Without the privilege, RLIMIT_NICE may still allow part of the way; else the daemon runs at
+    // the shell's priority.
+    rlimit Limit{};
+    if (getrlimit(RLIMIT_NICE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return;
+    const int Lowest = 20 - static_cast<int>(Limit.rlim_cur);
+    if (Lowest < Current) setpriority(PRIO_PROCESS, 0, Lowest);
+}
+
+[[noreturn]] void RunDaemon(const char* Path, char* const* Argv, pid_t Guard, int ReportFd) {
+    // A guard that is killed takes the daemon with it; one that died before this point would
+    // never send the signal, hence the check after it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(ReportFd, errno);
+    if (getppid() != Guard) _exit(127);
+    sigset_t None;
+    sigemptyset(&None);
+    sigprocmask(SIG_SETMASK, &None, nullptr);
+    RaisePriority();
+    // The report pipe closes on exec: the shell reads its end as a successful start.
+    execv(Path, Argv);
+    Fail(ReportFd, errno);
+}
+
+// Decimal digits to a pid; 0 when Text is anything else.
+pid_t ParsePid(const char* Text) {
+    pid_t Pid = 0;
+    for (; *Text != '\0'; ++Text) {
+        if (*Text < '0' || *Text > '9' || Pid > 100000000) return 0;
+        Pid = Pid * 10 + (*Text - '0');
+    }
+    return Pid;
+}
+
+// The parent's pid from /proc/<Name>/stat; 0 when the process is gone or the line unreadable.
+pid_t ParentOf(const char* Name) {
+    char Path[64] = "/proc/";
+    size_t Length = 6;
+    for (const char* C = Name; *C != '\0' && Length < 48; ++C) Path[Length++] = *C;
+    for (const char* C = "/stat"; *C != '\0'; ++C) Path[Length++] = *C;
+    Path[Length] = '\0';
+    const int Fd = open(Path, O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return 0;
+    char Line[512];
+    const ssize_t Got = read(Fd, Line, sizeof Line - 1);
+    close(Fd);
+    if (Got <= 0) return 0;
+    // "pid (name) state ppid ...": the name may hold anything, so its end is the last ')'; the
+    // fields behind it are numbers and one letter.
+    ssize_t Close = Got - 1;
+    while (Close >= 0 && Line[Close] != ')') --Close;
+    if (Close < 0 || Close + 4 >= Got) return 0;
+    pid_t Parent = 0;
+    for (ssize_t I = Close + 4; I < Got && Line[I] >= '0' && Line[I] <= '9'; ++I)
+        Parent = Parent * 10 + (Line[I] - '0');
+    return Parent;
+}
+
+// SIGKILL to every child of this process found in /proc, for kernels without the list of
+// children; reading every process's stat makes it much slower.
+void KillChildrenFoundInProc() {
+    const pid_t Self = getpid();
+    const int Dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Dir < 0) return;
+    alignas(8) char Entries[4096];
+    for (;;) {
+        const ssize_t Got = getdents64(Dir, Entries, sizeof Entries);
+        if (Got <= 0) break;
+        for (ssize_t At = 0; At < Got;) {
+            const auto* Entry = reinterpret_cast<const dirent64*>(Entries + At);
+            At += Entry->d_reclen;
+            const pid_t Pid = ParsePid(Entry->d_name);
+            if (Pid > 0 && Pid != Self && ParentOf(Entry->d_name) == Self) kill(Pid, SIGKILL);
+        }
+    }
+    close(Dir);
+}
+
+// SIGKILL to every child of this process. Only unreaped children are signalled, and only this
+// process reaps them: their pids cannot have been reused.
+void KillChildren() {
+    // The guard has one thread, whose list holds all its children.
+    const int Fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        KillChildrenFoundInProc();
+        return;
+    }
+    char Text[1024];
+    pid_t Pid = 0;
+    for (;;) {
+        const ssize_t Got = read(Fd, Text, sizeof Text);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got <= 0) break;
+        for (ssize_t I = 0; I < Got; ++I) {
+            if (Text[I] >= '0' && Text[I] <= '9') {
+                Pid = Pid * 10 + (Text[I] - '0');
+                continue;
+            }
+            if (Pid > 0) kill(Pid, SIGKILL);
+            Pid = 0;
+        }
+    }
+    if (Pid > 0) kill(Pid, SIGKILL);
+    close(Fd);
+}
+
+// Reaps orphans of the tree that end by themselves until the daemon ends or SIGTERM comes.
+void WaitForEnd(pid_t Daemon) {
+    sigset_t Waited;
+    sigemptyset(&Waited);
+    sigaddset(&Waited, SIGCHLD);
+    sigaddset(&Waited, SIGTERM);
+    for (;;) {
+        for (;;) {
+            const pid_t Ended = waitpid(-1, nullptr, WNOHANG);
+            if (Ended == Daemon) return;
+            if (Ended <= 0) break;
+        }
+        // Both signals stay blocked, so one that came since the check above is still pending.
+        if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return;
+    }
+}
+
+// The children of a killed process come here, so killing the children until none is left ends
+// the tree level by level. A process can become a child after a listing (its parent ended by
+// itself meanwhile), so the wait for the killed ones is short and the listing comes again.
+void EndTree() {
+    sigset_t Child;
+    sigemptyset(&Child);
+    sigaddset(&Child, SIGCHLD);
+    const timespec Step{0, 10'000'000};
+    for (;;) {
+        KillChildren();
+        for (;;) {
+            const pid_t Ended = waitpid(-1, nullptr, WNOHANG);
+            if (Ended < 0 && errno == ECHILD) return;
+            if (Ended <= 0) break;
+        }
+        sigtimedwait(&Child, nullptr, &Step);
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void RunGuard(const char* Path, char* const* Argv, pid_t Shell, int ReportFd) {
+    // The shell's handlers must not run here; every signal stays blocked in the guard, which
+    // takes SIGCHLD and SIGTERM with sigwaitinfo and is deaf to the rest (a terminal's SIGINT
+    // must not end it and leave the tree behind).
+    struct sigaction Default {};
+    Default.sa_handler = SIG_DFL;
+    for (int Signal = 1; Signal < NSIG; ++Signal) sigaction(Signal, &Default, nullptr);
+
+    // The shell's end, however it comes, is a stop; a shell that died before this point would
+    // never send the signal, hence the check after it.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(ReportFd, errno);
+    if (getppid() != Shell) _exit(127);
+    // Orphans of the daemon's tree come here instead of to init.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) Fail(ReportFd, errno);
+    // Told apart from the shell in process lists.
+    prctl(PR_SET_NAME, "nuvaro-guard");
+
+    if (ReportFd < 3) {
+        ReportFd = fcntl(ReportFd, F_DUPFD_CLOEXEC, 3);
+        if (ReportFd < 0) _exit(127);
+    }
+    const int Null = open("/dev/null", O_RDWR);
+    if (Null < 0) Fail(ReportFd, errno);
+    for (int Stream = 0; Stream < 3; ++Stream)
+        if (dup2(Null, Stream) < 0) Fail(ReportFd, errno);
+    if (Null > 2) close(Null);
+    // The shell's other descriptors (its display connection, its sockets) stay with the shell.
+    if (ReportFd != 3) {
+        if (dup3(ReportFd, 3, O_CLOEXEC) < 0) Fail(ReportFd, errno);
+        ReportFd = 3;
+    }
+    if (close_range(4, ~0U, 0) != 0) Fail(ReportFd, errno);
+
+    const pid_t Guard = getpid();
+    const pid_t Daemon = fork();
+    if (Daemon < 0) Fail(ReportFd, errno);
+    if (Daemon == 0) RunDaemon(Path, Argv, Guard, ReportFd);
+    Report(ReportFd, TReport::DaemonPid, Daemon);
+    close(ReportFd);
+
+    WaitForEnd(Daemon);
+    EndTree();
+    _exit(0);
+}
+
+}  // namespace nuvaro::guard
