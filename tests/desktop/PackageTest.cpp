@@ -130,8 +130,10 @@ TEST_F(TPackageTest, FreshUserWorksInThePerUserFolderWithThePackagedDaemon) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             Daemons.clear();
-            for (pid_t Child : ChildrenOf(Second.Pid()))
-                if (ProcessExe(Child) == Daemon) Daemons.push_back(Child);
+            // The daemon runs under a guard, a child of the shell.
+            for (pid_t Guard : ChildrenOf(Second.Pid()))
+                for (pid_t Child : ChildrenOf(Guard))
+                    if (ProcessExe(Child) == Daemon) Daemons.push_back(Child);
             return Daemons.size() == 1 || !Second.Running();
         },
         60s))
