@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "config/Errors.h"
@@ -34,11 +36,58 @@ fs::path Target(const std::string& FileName) {
     throw EFCreateError("Cannot create file \"" + Path.string() + "\". " + std::strerror(Error));
 }
 
+// The temporary copies are named as mkstemp names them: a dot, the target's name, a dot and six
+// letters or digits.
+constexpr std::string_view kNameLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kRandomLength = 6;
+
+std::string TempPrefix(const fs::path& Target) {
+    return "." + Target.filename().string() + ".";
+}
+
+bool IsTempName(const std::string& Name, const std::string& Prefix) {
+    if (Name.size() != Prefix.size() + kRandomLength || !Name.starts_with(Prefix)) return false;
+    return Name.find_first_not_of(kNameLetters, Prefix.size()) == std::string::npos;
+}
+
+// A save killed before it could clean up leaves its named copy (often the whole file, passwords
+// and all); the next save removes such copies of this target, and only those that are ours.
+void SweepLeftovers(const fs::path& Target) {
+    const std::string Prefix = TempPrefix(Target);
+    std::error_code Error;
+    for (fs::directory_iterator It(Target.parent_path(), Error), End; !Error && It != End;
+         It.increment(Error)) {
+        const fs::path& Entry = It->path();
+        if (!IsTempName(Entry.filename().string(), Prefix)) continue;
+        struct stat Status {};
+        if (::lstat(Entry.c_str(), &Status) != 0) continue;
+        if (S_ISREG(Status.st_mode) && Status.st_uid == ::geteuid()) ::unlink(Entry.c_str());
+    }
+}
+
+// Gives the anonymous file behind Fd the name Name; returns 0 or the errno of the failure.
+int LinkDescriptor(int Fd, const std::string& Name) {
+    const std::string Proc = "/proc/self/fd/" + std::to_string(Fd);
+    if (::linkat(AT_FDCWD, Proc.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // Without /proc the descriptor itself can be linked by a process that may do so (root).
+    if (::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+}
+
+// The new content before it replaces the target. It has no name while it is written, so a save
+// killed meanwhile leaves nothing; it gets a name only for the rename at the end. Where the file
+// system has no anonymous files, it is a named file from the start, removed on every way out but
+// a kill.
 class TTempFile {
 public:
-    explicit TTempFile(const fs::path& Target) {
-        const std::string Base = Target.filename().string();
-        std::string Pattern = (Target.parent_path() / ("." + Base + ".XXXXXX")).string();
+    explicit TTempFile(const fs::path& Target)
+        : Dir(Target.parent_path()), Prefix(TempPrefix(Target)) {
+        Fd = ::open(Dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (Fd >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR) CreateError(Target, errno);
+        std::string Pattern = (Dir / (Prefix + "XXXXXX")).string();
         std::vector<char> Name(Pattern.begin(), Pattern.end());
         Name.push_back('\0');
         Fd = ::mkostemp(Name.data(), O_CLOEXEC);
@@ -52,10 +101,35 @@ public:
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
 
-    // The file now lives under another name: nothing to remove any more.
-    void Release() { Path.clear(); }
+    // Closes the written file and puts it in the target's place.
+    void Commit(const fs::path& Target) {
+        if (Path.empty()) Link(Target);
+        const int Closed = ::close(Fd);
+        Fd = -1;
+        if (Closed != 0) throw EWriteError("Stream write error");
+        if (::rename(Path.c_str(), Target.c_str()) != 0) CreateError(Target, errno);
+        // The file now lives under the target's name: nothing to remove any more.
+        Path.clear();
+    }
 
     int Fd = -1;
+
+private:
+    void Link(const fs::path& Target) {
+        std::random_device Seed;
+        std::uniform_int_distribution<size_t> Pick(0, kNameLetters.size() - 1);
+        int Error = EEXIST;
+        for (int Try = 0; Try < 100 && Error == EEXIST; ++Try) {
+            std::string Name = (Dir / Prefix).string();
+            for (size_t I = 0; I < kRandomLength; ++I) Name += kNameLetters[Pick(Seed)];
+            Error = LinkDescriptor(Fd, Name);
+            if (Error == 0) Path = std::move(Name);
+        }
+        if (Error != 0) CreateError(Target, Error);
+    }
+
+    fs::path Dir;
+    std::string Prefix;
     std::string Path;
 };
 
@@ -93,6 +167,7 @@ void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes
         Mode = Existing.st_mode & 07777;
     }
 
+    SweepLeftovers(Path);
     TTempFile Temp(Path);
     if (::fchmod(Temp.Fd, Mode) != 0) CreateError(Path, errno);
     if (Exists && (Existing.st_uid != ::geteuid() || Existing.st_gid != ::getegid())) {
@@ -101,13 +176,7 @@ void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes
     }
     WriteAll(Temp.Fd, Bytes);
     if (::fsync(Temp.Fd) != 0) throw EWriteError("Stream write error");
-    if (::close(Temp.Fd) != 0) {
-        Temp.Fd = -1;
-        throw EWriteError("Stream write error");
-    }
-    Temp.Fd = -1;
-    if (::rename(Temp.Path.c_str(), Path.c_str()) != 0) CreateError(Path, errno);
-    Temp.Release();
+    Temp.Commit(Path);
     SyncDirectory(Path.parent_path());
 }
 

@@ -5,9 +5,11 @@
 namespace nuvaro {
 
 // Replaces FileName with Bytes so that the file on disk is always either its old or its new
-// complete content: the bytes go to a temporary file in the same directory, are flushed to disk,
-// and the temporary file is renamed over the target. A new file gets mode 0600 (it holds
-// passwords); an existing one keeps its mode. A symbolic link is written through, not replaced.
+// complete content: the bytes go to an anonymous file in the same directory, are flushed to disk,
+// and the file is linked in and renamed over the target, so a killed save leaves no copy behind.
+// Copies that earlier killed saves left under the temporary names ".<name>.XXXXXX" (where the
+// file system has no anonymous files) are removed. A new file gets mode 0600 (it holds passwords);
+// an existing one keeps its mode. A symbolic link is written through, not replaced.
 // Raises EFCreateError "Cannot create file "<full path>". <reason>" when the target cannot be
 // written, and EWriteError "Stream write error" on a short write; the old file then stays intact.
 void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes);

@@ -104,7 +104,8 @@ public:
     void ParseSection(const std::vector<std::string>& Lines, std::vector<std::string> Comments);
 
     // The exact bytes a save writes (every line ended by CR LF). Sets Server.Traffic to 60 and
-    // hands each message about a missing value to ShowMessage as it arises.
+    // hands each message about a missing value to ShowMessage as it arises. A local held by
+    // several remotes is written once, under the last of them.
     std::string BuildFileText(const TMessageFn& ShowMessage);
 
     // Writes BuildFileText's bytes to FileName, replacing it atomically: the file on disk is

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,13 +23,30 @@ std::string FullPath(const std::string& FileName) {
     return Path.empty() ? FileName : Path.lexically_normal().string();
 }
 
-[[noreturn]] void OpenError(const std::string& FileName, int Error) {
-    throw EFOpenError("Cannot open file \"" + FullPath(FileName) + "\". " + std::strerror(Error));
+[[noreturn]] void OpenError(const std::string& FileName, const std::string& Reason) {
+    throw EFOpenError("Cannot open file \"" + FullPath(FileName) + "\". " + Reason);
 }
 
+[[noreturn]] void OpenError(const std::string& FileName, int Error) {
+    OpenError(FileName, std::string(std::strerror(Error)));
+}
+
+// Non-blocking, so that a FIFO of that name cannot hang the caller in open(); only a regular
+// file is read.
 std::string ReadWhole(const std::string& FileName) {
-    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (Fd < 0) OpenError(FileName, errno);
+    struct stat Status {};
+    if (::fstat(Fd, &Status) != 0) {
+        const int Error = errno;
+        ::close(Fd);
+        OpenError(FileName, Error);
+    }
+    if (!S_ISREG(Status.st_mode)) {
+        ::close(Fd);
+        if (S_ISDIR(Status.st_mode)) OpenError(FileName, EISDIR);
+        OpenError(FileName, "Not a regular file");
+    }
     std::string Bytes;
     char Buffer[65536];
     for (;;) {
@@ -145,6 +163,8 @@ bool TConfig::LoadFromFile(const std::string& FileName) {
 }
 
 void TConfig::LoadFromText(std::string_view Bytes) {
+    // Some editors put a UTF-8 byte order mark in front; it is no part of the first line.
+    if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.remove_prefix(3);
     const auto Lines = CutLines(Bytes);
     size_t I = 0;
     while (I < Lines.size() && !IsHeader(Trim(Lines[I]))) ++I;

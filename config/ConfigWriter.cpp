@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/AtomicFile.h"
@@ -68,7 +70,20 @@ void WriteLocal(TLineWriter& W, const TLocalParams& L, const std::string& Remote
     W.Comments(L.Comments);
 }
 
-void WriteRemote(TLineWriter& W, const TRemoteParams& R, const TMessageFn& ShowMessage) {
+// Which locals a remote writes: a local held by several remotes (the reader gives a local to every
+// earlier remote of its name) is written once, under the last of them, so that reading it back
+// gives it to the same remotes again instead of adding a copy for each of them on every save.
+using TWrittenUnder = std::unordered_map<const TLocalParams*, const TRemoteParams*>;
+
+TWrittenUnder LastHolders(const std::vector<std::unique_ptr<TRemoteParams>>& Remotes) {
+    TWrittenUnder Last;
+    for (const auto& Remote : Remotes)
+        for (const auto& Local : Remote->Locals) Last[Local.get()] = Remote.get();
+    return Last;
+}
+
+void WriteRemote(TLineWriter& W, const TRemoteParams& R, const TWrittenUnder& Last,
+                 const TMessageFn& ShowMessage) {
     W.Line("[remote]");
     if (!R.Name.empty())
         W.Key("name", R.Name);
@@ -94,7 +109,8 @@ void WriteRemote(TLineWriter& W, const TRemoteParams& R, const TMessageFn& ShowM
     if (R.AntiFreeze > 0) W.Key("antifreeze", R.AntiFreeze);
     W.Line("");
     W.Comments(R.Comments);
-    for (const auto& Local : R.Locals) WriteLocal(W, *Local, R.Name);
+    for (const auto& Local : R.Locals)
+        if (Last.at(Local.get()) == &R) WriteLocal(W, *Local, R.Name);
 }
 
 }  // namespace
@@ -102,7 +118,8 @@ void WriteRemote(TLineWriter& W, const TRemoteParams& R, const TMessageFn& ShowM
 std::string TConfig::BuildFileText(const TMessageFn& ShowMessage) {
     TLineWriter W;
     WriteServer(W, Server);
-    for (const auto& Remote : Remotes) WriteRemote(W, *Remote, ShowMessage);
+    const TWrittenUnder Last = LastHolders(Remotes);
+    for (const auto& Remote : Remotes) WriteRemote(W, *Remote, Last, ShowMessage);
     return std::move(W.Out);
 }
 

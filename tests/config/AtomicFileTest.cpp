@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "config/AtomicFile.h"
 #include "config/Config.h"
@@ -125,6 +126,64 @@ TEST(AtomicFile, ShortWriteRaisesStreamWriteErrorAndKeepsTheOldFile) {
     EXPECT_EQ(EntriesIn(Dir.Path), 1u);
 }
 
+// A save killed in the middle of writing (here by the file size limit's signal) leaves the old
+// file and no copy of the new content next to it.
+TEST(AtomicFile, SaveKilledWhileWritingLeavesNoCopy) {
+    test::TTempDir Dir;
+    const auto File = Dir.Write("nuvaro.conf", "old content");
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit NoCore { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &NoCore);
+        const struct rlimit Limit { 16, 16 };
+        ::setrlimit(RLIMIT_FSIZE, &Limit);
+        try {
+            ReplaceFileAtomically(File, std::string(4096, 'n'));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    EXPECT_EQ(WTERMSIG(Status), SIGXFSZ);
+    EXPECT_EQ(test::TTempDir::Read(File), "old content");
+    EXPECT_EQ(EntriesIn(Dir.Path), 1u);
+}
+
+// Copies that killed saves left under the writer's temporary names go at the next save; nothing
+// else does, however alike its name.
+TEST(AtomicFile, SaveSweepsOnlyItsOwnLeftovers) {
+    test::TTempDir Dir;
+    const auto File = Dir.Write("nuvaro.conf", "old");
+    const std::vector<std::string> Swept{".nuvaro.conf.Ab12Cd", ".nuvaro.conf.zzzzzz"};
+    std::vector<std::string> Kept{".nuvaro.conf.Ab12C",     ".nuvaro.conf.Ab12Cde",
+                                  ".nuvaro.conf.Ab-2Cd",    ".other.conf.Ab12Cd",
+                                  "nuvaro.conf.Ab12Cd",     ".nuvaro.conf",
+                                  "sub/.nuvaro.conf.Ab12Cd"};
+    fs::create_directory(Dir.File("sub"));
+    for (const auto& Name : Swept) Dir.Write(Name, "secret");
+    for (const auto& Name : Kept) Dir.Write(Name, "keep");
+    fs::create_directory(Dir.File(".nuvaro.conf.dir123"));
+    fs::create_symlink("nuvaro.conf.Ab12Cd", Dir.File(".nuvaro.conf.lnk123"));
+    Kept.insert(Kept.end(), {".nuvaro.conf.dir123", ".nuvaro.conf.lnk123"});
+    if (::geteuid() == 0) {
+        // Another user's file of that name is not ours to remove.
+        Dir.Write(".nuvaro.conf.OtHeR1", "theirs");
+        ASSERT_EQ(::chown(Dir.File(".nuvaro.conf.OtHeR1").c_str(), 65534, 65534), 0);
+        Kept.push_back(".nuvaro.conf.OtHeR1");
+    }
+
+    ReplaceFileAtomically(File, "new");
+    EXPECT_EQ(test::TTempDir::Read(File), "new");
+    for (const auto& Name : Swept)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Dir.File(Name)))) << Name;
+    for (const auto& Name : Kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Dir.File(Name)))) << Name;
+}
+
 // A process killed at any moment while saving leaves the old or the new complete file.
 TEST(AtomicFile, KilledWhileSavingLeavesACompleteFile) {
     test::TTempDir Dir;
@@ -153,6 +212,9 @@ TEST(AtomicFile, KilledWhileSavingLeavesACompleteFile) {
         ASSERT_TRUE(OnDisk == TextA || OnDisk == TextB)
             << "round " << Round << ": " << OnDisk.size() << " bytes";
     }
+    // Whatever the kills left behind is gone after the next save.
+    A.SaveToFile(File, Ignore);
+    EXPECT_EQ(EntriesIn(Dir.Path), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <ostream>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,10 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(Only(C).Name, "a");
                      EXPECT_EQ(Only(C).Login, "");
                  }},
-        ReadCase{"BytesAreNotConverted", "\xEF\xBB\xBF[server]\n[remote]\nlogin = \xCF\xF0\xE8\n",
+        ReadCase{"BytesAreNotConverted", "[remote]\nlogin = \xCF\xF0\xE8\n",
+                 [](const TConfig& C) { EXPECT_EQ(Only(C).Login, "\xCF\xF0\xE8"); }},
+        ReadCase{"ByteOrderMarkAtTheStartIsSkipped",
+                 "\xEF\xBB\xBF[server]\nport = 2002\n[remote]\nlogin = \xCF\xF0\xE8\n",
                  [](const TConfig& C) {
-                     // A byte-order mark is part of the first line, so that header is unknown.
+                     ASSERT_EQ(C.Server.PortCount, 1);
+                     EXPECT_EQ(C.Server.Ports[0], 2002);
                      EXPECT_EQ(Only(C).Login, "\xCF\xF0\xE8");
+                 }},
+        ReadCase{"ByteOrderMarkElsewhereIsText",
+                 "\xEF\xBB\xBF\xEF\xBB\xBF[server]\nport = 1\n[remote]\n\xEF\xBB\xBFlogin = x\n",
+                 [](const TConfig& C) {
+                     // Only the first mark is skipped: the second keeps the header unknown.
+                     EXPECT_EQ(C.Server.PortCount, 0);
+                     EXPECT_EQ(Only(C).Login, "");
                  }}),
     [](const testing::TestParamInfo<ReadCase>& Info) { return Info.param.Name; });
 
@@ -255,6 +272,47 @@ TEST(ReaderOpen, RelativeNameIsReportedAsFullPath) {
             "\". No such file or directory";
         EXPECT_EQ(Error.what(), Expected);
     }
+}
+
+// Loads in a child process, so that a reader that blocks fails the test instead of hanging it.
+// Returns the message of the error raised, or "no error" / "hung".
+std::string LoadInChild(const std::string& Path) {
+    int Pipe[2];
+    if (::pipe(Pipe) != 0) return "no pipe";
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        std::string Message = "no error";
+        try {
+            TConfig Config;
+            Config.LoadFromFile(Path);
+        } catch (const EFOpenError& Error) {
+            Message = Error.what();
+        }
+        [[maybe_unused]] auto Wrote = ::write(Pipe[1], Message.data(), Message.size());
+        ::_exit(0);
+    }
+    ::close(Pipe[1]);
+    pollfd Wait{Pipe[0], POLLIN, 0};
+    std::string Message = "hung";
+    if (::poll(&Wait, 1, 20000) == 1) {
+        char Buffer[512];
+        const ssize_t Got = ::read(Pipe[0], Buffer, sizeof Buffer);
+        Message.assign(Buffer, static_cast<size_t>(std::max<ssize_t>(Got, 0)));
+    }
+    ::close(Pipe[0]);
+    ::kill(Child, SIGKILL);
+    ::waitpid(Child, nullptr, 0);
+    return Message;
+}
+
+TEST(ReaderOpen, OnlyARegularFileIsRead) {
+    test::TTempDir Dir;
+    const std::string Fifo = Dir.File("nuvaro.conf");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadInChild(Fifo), "Cannot open file \"" + Fifo + "\". Not a regular file");
+    EXPECT_EQ(LoadInChild(Dir.Path.string()),
+              "Cannot open file \"" + Dir.Path.string() + "\". Is a directory");
 }
 
 TEST(ReaderOpen, LoadingAddsToWhatTheConfigHolds) {

@@ -238,5 +238,61 @@ TEST(RoundTrip, WrittenFileReadsBackToTheSameText) {
     EXPECT_EQ(Second.BuildFileText([](const std::string&) {}), Saved);
 }
 
+size_t Count(const std::string& Text, const std::string& What) {
+    size_t N = 0;
+    for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
+    return N;
+}
+
+// The reader gives a local to every earlier remote of its name. Each start reads the file and
+// saves it again; the file must settle after the first save instead of growing on every start.
+TEST(RoundTrip, LocalsOfSameNamedRemotesDoNotMultiply) {
+    const std::string Files[] = {
+        "[remote]\nname = hub\n[local]\nremote = hub\nport = 127.0.0.1:1\n"
+        "[remote]\nname = hub\n[local]\nremote = hub\nport = 127.0.0.1:2\n",
+        "[remote]\nname = hub\n[remote]\nname = other\n[local]\nremote = other\n"
+        "[remote]\nname = hub\n[local]\nremote = hub\n[local]\nremote = other\n"
+        "[remote]\nname = hub\n[local]\n# note\nremote = hub\nport = 127.0.0.1:3\n",
+    };
+    for (const auto& Original : Files) {
+        std::string Text = Original;
+        std::vector<std::string> Saves;
+        for (int Start = 0; Start < 6; ++Start) {
+            TConfig Config;
+            Config.LoadFromText(Text);
+            Text = Config.BuildFileText([](const std::string&) {});
+            Saves.push_back(Text);
+        }
+        EXPECT_EQ(Count(Saves.back(), "[local]"), Count(Original, "[local]")) << Saves.back();
+        for (const auto& Save : Saves) EXPECT_EQ(Save, Saves.front());
+
+        // Read back, each remote holds the same locals as after the first reading.
+        TConfig First, Again;
+        First.LoadFromText(Original);
+        Again.LoadFromText(Saves.front());
+        ASSERT_EQ(Again.RemoteCount, First.RemoteCount);
+        for (int32_t I = 0; I < First.RemoteCount; ++I) {
+            ASSERT_EQ(Again.GetRemote(I).LocalCount, First.GetRemote(I).LocalCount);
+            for (int32_t L = 0; L < First.GetRemote(I).LocalCount; ++L)
+                EXPECT_EQ(Again.GetRemote(I).GetLocal(L).Port, First.GetRemote(I).GetLocal(L).Port);
+        }
+    }
+}
+
+TEST(Writer, SharedLocalIsWrittenOnceUnderItsLastRemote) {
+    TConfig Config;
+    Config.LoadFromText(
+        "[remote]\nname = hub\nlogin = l\npasswd = p\nspeed_in = 7\nspeed_out = 1\n"
+        "[remote]\nname = hub\nlogin = l\npasswd = p\nspeed_in = 8\nspeed_out = 1\n"
+        "[local]\nremote = hub\nport = 127.0.0.1:3128\n");
+    EXPECT_EQ(Build(Config).Text,
+              "[server]\r\n  traffic = 60\r\n\r\n"
+              "[remote]\r\n  name = hub\r\n  login = l\r\n  passwd = p\r\n  speed_in = 7\r\n"
+              "  speed_out = 1\r\n\r\n"
+              "[remote]\r\n  name = hub\r\n  login = l\r\n  passwd = p\r\n  speed_in = 8\r\n"
+              "  speed_out = 1\r\n\r\n"
+              "[local]\r\n  remote = hub\r\n  port = 127.0.0.1:3128\r\n  service_int = 0\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace nuvaro

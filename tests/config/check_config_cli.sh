@@ -27,4 +27,11 @@ grep -qx "'2002 # main' is not a valid integer value" "$dir/err2.txt" || fail "m
 [ $? -eq 1 ] || fail "exit code for a missing file"
 grep -qx "Cannot open file \"$dir/absent.conf\". No such file or directory" "$dir/err3.txt" \
   || fail "message: $(cat "$dir/err3.txt")"
+# A FIFO is refused at once instead of blocking in open(); the time limit is only a safety net.
+mkfifo "$dir/fifo.conf"
+(cd "$dir" && timeout 20 "$shell" --check-config fifo.conf > out4.bin 2> err4.txt)
+[ $? -eq 1 ] || fail "exit code for a FIFO"
+[ ! -s "$dir/out4.bin" ] || fail "output for a FIFO"
+grep -qx "Cannot open file \"$dir/fifo.conf\". Not a regular file" "$dir/err4.txt" \
+  || fail "message: $(cat "$dir/err4.txt")"
 echo ok

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 namespace nuvaro::test {
 
@@ -13,7 +15,11 @@ class TTempDir {
 public:
     TTempDir() {
         std::string Pattern = (std::filesystem::temp_directory_path() / "nuvaro-test-XXXXXX");
-        Path = ::mkdtemp(Pattern.data());
+        if (::mkdtemp(Pattern.data()) == nullptr) {
+            const int Error = errno;
+            throw std::system_error(Error, std::generic_category(), "mkdtemp " + Pattern);
+        }
+        Path = Pattern;
     }
     ~TTempDir() {
         std::error_code Ignored;
