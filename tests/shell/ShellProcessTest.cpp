@@ -1,11 +1,8 @@
 // The real nuvaro_shell as a process: control channel, single instance, shutdown and the daemon's
 // life, with the fake daemon and without a display.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/SilentPort.h"
 #include "support/TempDir.h"
 #include "tests/shell/Record.h"
 #include "tray/Process.h"
@@ -165,29 +163,6 @@ TEST_F(ShellProcessTest, ShutDownClickAndSignalsEndTheShellAndTheDaemon) {
         EXPECT_EQ(Run({"--status"}).ExitCode, 1);
     }
 }
-
-// A proxy port that takes connections (the kernel's backlog) and never answers a request.
-class TSilentPort {
-public:
-    TSilentPort() : Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Size = sizeof Address;
-        if (bind(Fd, reinterpret_cast<sockaddr*>(&Address), Size) != 0 || listen(Fd, 16) != 0 ||
-            getsockname(Fd, reinterpret_cast<sockaddr*>(&Address), &Size) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        BoundPort = ntohs(Address.sin_port);
-    }
-    ~TSilentPort() { close(Fd); }
-    TSilentPort(const TSilentPort&) = delete;
-    TSilentPort& operator=(const TSilentPort&) = delete;
-    int Port() const { return BoundPort; }
-
-private:
-    int Fd;
-    int BoundPort = 0;
-};
 
 TEST_F(ShellProcessTest, AHungTransferDelaysNeitherTheChannelNorShutDown) {
     const TSilentPort Silent;

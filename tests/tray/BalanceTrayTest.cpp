@@ -1,7 +1,14 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/SilentPort.h"
 #include "tray/TrayFixture.h"
 
 namespace nuvaro {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST_F(TTrayTest, BalanceFromTheEndpointThroughTheDaemon) {
     StartShell(ConfigText(TConfigOptions{}, ProxyPort));
@@ -26,6 +33,29 @@ TEST_F(TTrayTest, WrongPasswordShowsZeroAndIdleIcon) {
     EXPECT_EQ(Status.Caption("Balance0001"), "Balance: 0.0000") << Status.Raw;
     EXPECT_EQ(Status.Tray, "IdleIcon");
     EXPECT_TRUE(Status.Messages.empty()) << Status.Raw;
+}
+
+// The balance endpoint takes the query and never answers: start-up hangs in its transfer, yet the
+// menu opens, the channel answers and ShutDown ends the shell and the daemon at once.
+TEST_F(TTrayTest, AHungBalanceQueryFreezesNeitherTheMenuNorShutDown) {
+    const test::TSilentPort Silent;
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort), false,
+               {{"NUVARO_BALANCE_URL", "http://127.0.0.1:" + std::to_string(Silent.Port())},
+                {"NUVARO_HTTP_TIMEOUT", "600"}});
+    ASSERT_TRUE(WaitUntil([this] { return Shell->Command({"--status"}).ExitCode == 0; }, 60s))
+        << Shell->Diagnostics();
+    std::vector<pid_t> Daemons;
+    ASSERT_TRUE(WaitUntil([&] { return !(Daemons = Shell->DaemonPids()).empty(); }, 30s));
+
+    EXPECT_NE(OpenMenu().Id, 0u) << "the menu did not open while start-up waited";
+    TStatus Status = Shell->Status();
+    EXPECT_EQ(Status.Caption("Balance0001"), "Balance: 0.00") << Status.Raw;
+    EXPECT_EQ(Status.Tray, "IdleIcon");
+
+    EXPECT_EQ(Shell->Command({"--click", "ShutDown1"}).ExitCode, 0);
+    ASSERT_TRUE(Shell->Process().WaitExit(30s));
+    for (const pid_t Daemon : Daemons)
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(Daemon))) << Daemon;
 }
 
 }  // namespace
