@@ -35,36 +35,49 @@ private:
     TEvents& Events;
 };
 
+// Waits or transfers that a test holds open: each ends when the test releases it, or ends with
+// TCancelled when the shell cancels them all.
+class THeldShots {
+public:
+    QCoro::Task<> Wait() {
+        auto Shot = std::make_shared<TOneShot<bool>>();
+        Shots.push_back(Shot);
+        co_await *Shot;
+    }
+    void CancelAll() {
+        for (auto& Shot : std::exchange(Shots, {})) Shot->Cancel();
+    }
+    // Ends the oldest one; false when none is held.
+    bool Release() {
+        if (Shots.empty()) return false;
+        auto Shot = Shots.front();
+        Shots.erase(Shots.begin());
+        Shot->Complete(true);
+        return true;
+    }
+    size_t Count() const { return Shots.size(); }
+
+private:
+    std::vector<std::shared_ptr<TOneShot<bool>>> Shots;
+};
+
 // Waits end at once, or, while Hold is set, when the test releases them.
 class TFakeSleeper : public ISleeper {
 public:
     explicit TFakeSleeper(TEvents& Log) : Events(Log) {}
     QCoro::Task<> Wait(int Milliseconds) override {
         Events.push_back("sleep " + std::to_string(Milliseconds));
-        if (!Hold) co_return;
-        auto Shot = std::make_shared<TOneShot<bool>>();
-        Held.push_back(Shot);
-        co_await *Shot;
+        if (Hold) co_await Held.Wait();
     }
-    void CancelAll() override {
-        for (auto& Shot : std::exchange(Held, {})) Shot->Cancel();
-    }
-
-    // Ends the oldest held wait; false when none is held.
-    bool Release() {
-        if (Held.empty()) return false;
-        auto Shot = Held.front();
-        Held.erase(Held.begin());
-        Shot->Complete(true);
-        return true;
-    }
-    size_t HeldCount() const { return Held.size(); }
+    void CancelAll() override { Held.CancelAll(); }
+    bool Release() { return Held.Release(); }
+    size_t HeldCount() const { return Held.Count(); }
 
     bool Hold = false;
 
 private:
     TEvents& Events;
-    std::vector<std::shared_ptr<TOneShot<bool>>> Held;
+    THeldShots Held;
 };
 
 class TFakeDaemon : public IDaemonLauncher {
@@ -107,26 +120,12 @@ public:
                              Call.Credentials + " " + Call.Body);
         else
             Events.push_back("get " + ProxyString(Proxy) + " " + Call.Url);
-        if (Hold) {
-            auto Shot = std::make_shared<TOneShot<bool>>();
-            Held.push_back(Shot);
-            co_await *Shot;
-        }
+        if (Hold) co_await Held.Wait();
         co_return Answer ? Answer(Call.Url) : std::string();
     }
-    void CancelAll() override {
-        for (auto& Shot : std::exchange(Held, {})) Shot->Cancel();
-    }
-
-    // Lets the oldest held transfer answer; false when none is held.
-    bool Release() {
-        if (Held.empty()) return false;
-        auto Shot = Held.front();
-        Held.erase(Held.begin());
-        Shot->Complete(true);
-        return true;
-    }
-    size_t HeldCount() const { return Held.size(); }
+    void CancelAll() override { Held.CancelAll(); }
+    bool Release() { return Held.Release(); }
+    size_t HeldCount() const { return Held.Count(); }
 
     // The page for a URL; may throw to stand for a failure that escapes a request.
     std::function<std::string(const std::string&)> Answer;
@@ -134,7 +133,7 @@ public:
 
 private:
     TEvents& Events;
-    std::vector<std::shared_ptr<TOneShot<bool>>> Held;
+    THeldShots Held;
 };
 
 }  // namespace nuvaro::test
