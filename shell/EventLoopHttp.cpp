@@ -25,8 +25,12 @@ void TEventLoopHttp::Watch(int Fd, int Events) {
     const auto Want = [this, Fd](std::unique_ptr<QSocketNotifier>& Notifier,
                                  QSocketNotifier::Type Type, int Flag, bool On) {
         if (!On) {
-            // It may be the notifier whose signal is being delivered right now.
-            if (Notifier) Notifier.release()->deleteLater();
+            // Off at once (libcurl may close the socket next), deleted later: it may be the
+            // notifier whose signal is being delivered right now.
+            if (Notifier) {
+                Notifier->setEnabled(false);
+                Notifier.release()->deleteLater();
+            }
             return;
         }
         if (Notifier) return;
