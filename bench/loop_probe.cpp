@@ -4,7 +4,7 @@
 //
 //   loop_probe SOCKET SECONDS
 //
-// Prints "answers N longest_ms X median_ms Y".
+// Prints "answers N first_ms F longest_ms X median_ms Y", F counted from the probe's start.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -48,6 +48,8 @@ int main(int Argc, char** Argv) {
         return 2;
     }
     const std::string Path = Argv[1];
+    const auto Begin = Clock::now();
+    double First = 0;
     const auto End =
         Clock::now() + std::chrono::milliseconds(static_cast<long>(std::atof(Argv[2]) * 1000));
     std::vector<double> Trips;
@@ -57,7 +59,9 @@ int main(int Argc, char** Argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        Trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - Start).count());
+        const auto Now = Clock::now();
+        if (Trips.empty()) First = std::chrono::duration<double, std::milli>(Now - Begin).count();
+        Trips.push_back(std::chrono::duration<double, std::milli>(Now - Start).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (Trips.empty()) {
@@ -66,7 +70,7 @@ int main(int Argc, char** Argv) {
     }
     std::vector<double> Sorted = Trips;
     std::sort(Sorted.begin(), Sorted.end());
-    std::printf("answers %zu longest_ms %.1f median_ms %.1f\n", Trips.size(), Sorted.back(),
-                Sorted[Sorted.size() / 2]);
+    std::printf("answers %zu first_ms %.1f longest_ms %.1f median_ms %.1f\n", Trips.size(), First,
+                Sorted.back(), Sorted[Sorted.size() / 2]);
     return 0;
 }

@@ -185,9 +185,10 @@ QCoro::Task<> TShellForm::RunStartup() {
     // Step 4.
     for (const TKnownServer& Server : Settings.KnownServers)
         Item(QString::fromStdString(Server.MenuItem))->setChecked(false);
-    // Steps 5 and 6.
+    // Steps 5 and 6. The dialog window is made when first-run setup needs it: laying it out is
+    // the program's first text measurement, which loads the fonts (tens of milliseconds with the
+    // event loop stopped) that a shell with a configuration never needs.
     Config = TConfig();
-    OKRightDlg = std::make_unique<TOKRightDlg>();
     // Step 7. Without a configuration nothing is saved and no daemon runs: saving the empty
     // model would make every later start read it instead of offering the dialog again.
     if (!LoadConfiguration()) {
@@ -217,6 +218,7 @@ bool TShellForm::RunFirstSetup() {
     for (const TKnownServer& Server : Settings.KnownServers)
         if (Server.Name == "EU") EuAddress = Server.Address;
     const TModalScope Modal(Commands);
+    if (!OKRightDlg) OKRightDlg = std::make_unique<TOKRightDlg>();
     return nuvaro::RunFirstSetup(*OKRightDlg, Config, EuAddress,
                                  [this](const std::string& Text) { ShowMessage(Text); });
 }
