@@ -34,8 +34,6 @@ public:
     // Drops the waiting commands and starts no more: the shell is shutting down.
     void Close();
 
-    bool Idle() const { return Waiting.empty() && !Running.back(); }
-
 private:
     struct TEntry {
         TCommand Command;
