@@ -67,7 +67,7 @@ int RunTray(int Argc, char** Argv) {
     TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers});
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
-        // exit(), not quit(): it also ends the loops of open modal boxes and of start-up.
+        // exit(), not quit(): it also ends the loops of open modal boxes.
         QCoreApplication::exit(0);
     });
 
