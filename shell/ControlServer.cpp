@@ -84,9 +84,9 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
 void TControlServer::Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload) {
     const QString Head = Error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error ") + Error;
     Socket->write((Head + '\n' + Payload).toUtf8());
-    // Written out before returning: after a shutdown click no event loop runs again.
-    while (Socket->bytesToWrite() > 0 && Socket->waitForBytesWritten(1000)) {
-    }
+    // Handed to the kernel now, without waiting (an answer is far smaller than a socket's
+    // buffer): after a shutdown click no event loop turns again to write it later.
+    Socket->flush();
     Socket->disconnectFromServer();
 }
 
