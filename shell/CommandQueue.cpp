@@ -44,7 +44,10 @@ void TCommandQueue::EnterModal() {
 }
 
 void TCommandQueue::LeaveModal() {
-    // A command started inside the box runs to its end before the box's owner goes on.
+    // A command started inside the box runs to its end before the box's owner goes on. The owner
+    // is not a coroutine here (boxes open from plain callbacks, such as the writer's messages),
+    // so it waits as the box itself did: in a modal loop, which serves every event meanwhile and
+    // ends at once on shutdown (the queue closes before the application leaves its loops).
     if (Running.back()) {
         QEventLoop Loop;
         QEventLoop* const Outer = std::exchange(LeaveLoop, &Loop);
