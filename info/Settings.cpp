@@ -1,9 +1,9 @@
 #include "info/Settings.h"
 
 #include <charconv>
-#include <filesystem>
 
 #include "info/MenuTable.h"
+#include "info/WorkFolder.h"
 
 namespace nuvaro {
 
@@ -87,12 +87,8 @@ bool TSettings::IsKnownServer(std::string_view Host) const {
 std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFolder,
                              const std::string& InstalledDaemon) {
     if (Configured != nullptr && *Configured != '\0') return Configured;
-    std::error_code Ignored;
-    const auto Exists = [&Ignored](const std::filesystem::path& Path) {
-        return std::filesystem::exists(std::filesystem::symlink_status(Path, Ignored));
-    };
-    if (Exists(std::filesystem::path(WorkFolder) / "nuvaro_daemon")) return kDaemonDefault;
-    if (!InstalledDaemon.empty() && Exists(InstalledDaemon)) return InstalledDaemon;
+    if (EntryExists(WorkFolder + "/nuvaro_daemon")) return kDaemonDefault;
+    if (!InstalledDaemon.empty() && EntryExists(InstalledDaemon)) return InstalledDaemon;
     return kDaemonDefault;
 }
 

@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry of any kind counts, as for the configuration files the shell reads.
-bool EntryExists(const fs::path& Path) {
-    std::error_code Ignored;
-    return fs::exists(fs::symlink_status(Path, Ignored));
-}
-
 std::string HomeFolder(const TEnvFn& GetEnv) {
     const char* Home = GetEnv("HOME");
     if (Home != nullptr && *Home != '\0') return Home;
@@ -36,6 +30,11 @@ std::string HomeFolder(const TEnvFn& GetEnv) {
 
 }  // namespace
 
+bool EntryExists(const std::string& Path) {
+    std::error_code Ignored;
+    return fs::exists(fs::symlink_status(Path, Ignored));
+}
+
 std::string PerUserFolder(const TEnvFn& GetEnv) {
     const char* DataHome = GetEnv("XDG_DATA_HOME");
     // The base directory rules ignore a relative value.
@@ -45,7 +44,8 @@ std::string PerUserFolder(const TEnvFn& GetEnv) {
 
 std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEnv) {
     const fs::path Start(StartFolder);
-    if (EntryExists(Start / "nuvaro.conf") || EntryExists(Start / "nuvaro.conf.orig"))
+    if (EntryExists((Start / "nuvaro.conf").string()) ||
+        EntryExists((Start / "nuvaro.conf.orig").string()))
         return StartFolder;
     return PerUserFolder(GetEnv);
 }

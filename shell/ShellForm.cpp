@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "info/MenuTable.h"
 #include "info/ServerRules.h"
+#include "info/WorkFolder.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
 #include "shell/DisplayText.h"
@@ -28,12 +28,6 @@ constexpr const char* kNoConfigMessage = "Отсутствует конфиг - 
 constexpr const char* kCannotStartMessage = "Не могу запустить Nuvaro!!!";
 constexpr int kRestartWaitMs = 1000;
 constexpr int kStartupWaitMs = 500;
-
-// An entry of any kind counts, a dangling link or a directory included.
-bool EntryExists(const char* Path) {
-    std::error_code Ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(Path, Ignored));
-}
 
 }  // namespace
 

@@ -174,44 +174,33 @@ TEST_F(DaemonProcessTest, AFileThatCannotRunIsAFailedStart) {
     }
 }
 
+// With a pidfd, or without one (an old kernel or a sandbox refuses pidfd_open) by polling.
 TEST_F(DaemonProcessTest, LauncherReportsTheEndOfTheDaemonThroughTheEventLoop) {
-    setenv("NUVARO_FAKE_DAEMON", "exit", 1);
-    TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN);
-    int Ended = 0;
-    Launcher.SetExitHandler([&Ended] { ++Ended; });
-    ASSERT_TRUE(Launcher.Start());
+    for (const bool UsePidFd : {true, false}) {
+        SCOPED_TRACE(UsePidFd ? "pidfd" : "polling");
+        std::filesystem::remove(Dir.File("record"));
+        setenv("NUVARO_FAKE_DAEMON", "exit", 1);
+        TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN, UsePidFd);
+        int Ended = 0;
+        Launcher.SetExitHandler([&Ended] { ++Ended; });
+        ASSERT_TRUE(Launcher.Start());
+        EXPECT_TRUE(UsePidFd || Launcher.Child().ExitFd() < 0);
 
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Ended == 0 && Clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    EXPECT_EQ(Ended, 1);
-    EXPECT_FALSE(Launcher.Running());
-    EXPECT_TRUE(NoChildLeft());
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Ended == 0 && Clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_EQ(Ended, 1);
+        EXPECT_FALSE(Launcher.Running());
+        EXPECT_TRUE(NoChildLeft());
 
-    // A second start is watched again.
-    std::filesystem::remove(Dir.File("record"));
-    ASSERT_TRUE(Launcher.Start());
-    while (Ended == 1 && Clock.elapsed() < 40000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    EXPECT_EQ(Ended, 2);
-}
-
-TEST_F(DaemonProcessTest, LauncherNoticesTheEndOfTheDaemonWithoutAPidfd) {
-    setenv("NUVARO_FAKE_DAEMON", "exit", 1);
-    TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN, false);
-    int Ended = 0;
-    Launcher.SetExitHandler([&Ended] { ++Ended; });
-    ASSERT_TRUE(Launcher.Start());
-    EXPECT_LT(Launcher.Child().ExitFd(), 0);
-
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Ended == 0 && Clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    EXPECT_EQ(Ended, 1);
-    EXPECT_FALSE(Launcher.Running());
-    EXPECT_TRUE(NoChildLeft());
+        // A second start is watched again.
+        std::filesystem::remove(Dir.File("record"));
+        ASSERT_TRUE(Launcher.Start());
+        while (Ended == 1 && Clock.elapsed() < 40000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_EQ(Ended, 2);
+    }
 }
 
 }  // namespace
