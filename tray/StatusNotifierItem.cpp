@@ -1,4 +1,4 @@
-#include "shell/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

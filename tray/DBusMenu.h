@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "shell/DBusTypes.h"
+#include "tray/DBusTypes.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "shell/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "shell/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 
 namespace nuvaro {
 

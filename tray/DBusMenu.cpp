@@ -1,9 +1,9 @@
-#include "shell/DBusMenu.h"
+#include "tray/DBusMenu.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "shell/PopupMenu.h"
+#include "tray/PopupMenu.h"
 
 namespace nuvaro {
 
