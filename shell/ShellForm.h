@@ -84,8 +84,9 @@ public:
     QCoro::Task<int64_t> QueryBalance(std::string Login, std::string Passwd);
     void RefreshSpeedChecks();
 
-    void OpenTrafficLog();
-    void ReadTrafficLog();
+    QCoro::Task<> OpenTrafficLog();
+    QCoro::Task<> ReadTrafficLog();
+    // The timer's handler: a statistics tick takes its turn among the commands.
     void Timer1Timer();
 
     QCoro::Task<> SatBalance0001Click();
@@ -130,6 +131,7 @@ private:
     TTrafficLog TrafficLog;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
+    bool ConfigLoaded = false;
     bool ShuttingDown = false;
 };
 
