@@ -114,13 +114,23 @@ TEST_F(ShellProcessTest, StatusShowsTheMenuAndASecondStartIsRefused) {
     EXPECT_EQ(Socket.st_mode & 077, 0u);
 }
 
-TEST_F(ShellProcessTest, AClickWaitsForItsMessageBoxWhichDismissAnswers) {
+TEST_F(ShellProcessTest, AClickWaitsForTheBoxesOfEarlierCommandsAndForItsOwn) {
     Env["NUVARO_DAEMON"] = "./missing";
-    StartShell();
-    // Start-up's own box is open and is answered through the channel.
-    EXPECT_NE(Run({"--status"}).Out.find("\nmessage\tНе могу запустить Nuvaro!!!\n"),
-              std::string::npos);
+    StartShell(FreePort(), false);
+    // Start-up's own box is open and is answered through the channel; a click made meanwhile
+    // waits until start-up has ended.
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return Run({"--status"}).Out.find("\nmessage\tНе могу запустить Nuvaro!!!\n") !=
+                   std::string::npos;
+        },
+        60s));
+    TProcess Separator = StartClick("N5");
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_TRUE(Separator.Running());
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+    ASSERT_TRUE(Separator.WaitExit(60s));
+    EXPECT_EQ(WEXITSTATUS(Separator.Status()), 0);
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 1);
 
     TProcess Click = StartClick("RestartNuvaro1");
