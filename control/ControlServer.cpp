@@ -51,12 +51,7 @@ void TControlServer::Accept(int Fd) {
         close(Fd);
         return;
     }
-    std::erase_if(Unread, [](const QPointer<QLocalSocket>& Each) { return Each.isNull(); });
-    if (Unread.size() >= Limits.Unread) {
-        Unread.front()->abort();
-        Unread.front()->deleteLater();
-        Unread.pop_front();
-    }
+    MakeRoomForOneUnread();
     auto* Socket = new QLocalSocket(this);
     if (!Socket->setSocketDescriptor(Fd)) {
         close(Fd);
@@ -82,6 +77,19 @@ void TControlServer::Accept(int Fd) {
         TakeUnread(Socket);
         Serve(Socket, Buffer->left(LineEnd));
     });
+}
+
+void TControlServer::MakeRoomForOneUnread() {
+    std::erase_if(Unread, [](const QPointer<QLocalSocket>& Each) { return Each.isNull(); });
+    while (Unread.size() >= Limits.Unread) {
+        // The oldest goes, unless its line has come in and merely waits to be read: reading it
+        // serves the command and takes the connection off the list.
+        QLocalSocket* Oldest = Unread.front();
+        if (Oldest->waitForReadyRead(0) && Unread.front() != Oldest) continue;
+        Unread.pop_front();
+        Oldest->abort();
+        Oldest->deleteLater();
+    }
 }
 
 bool TControlServer::TakeUnread(QLocalSocket* Socket) {

@@ -48,6 +48,7 @@ public:
 
 private:
     void Accept(int Fd);
+    void MakeRoomForOneUnread();
     bool TakeUnread(QLocalSocket* Socket);
     void Serve(QLocalSocket* Socket, const QByteArray& Line);
     void AskClick(QPointer<QLocalSocket> Target, const QString& Name);

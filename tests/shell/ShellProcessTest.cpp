@@ -1,17 +1,24 @@
 // The real nuvaro_shell as a process: control channel, single instance, shutdown and the daemon's
 // life, with the fake daemon and without a display.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -32,6 +39,65 @@ std::string Config(int ProxyPort) {
            "passwd = secret\nspeed_in = 16000:25000\nspeed_out = 1000:4000\n[local]\nremote = a\n"
            "port = 127.0.0.1:" +
            std::to_string(ProxyPort) + "\nservice_int = 0\n";
+}
+
+// A bare connection to the control socket: a client that may never send its line.
+class TRawClient {
+public:
+    explicit TRawClient(const std::string& Path) : Fd(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        std::strncpy(Address.sun_path, Path.c_str(), sizeof Address.sun_path - 1);
+        if (connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0)
+            throw std::runtime_error("cannot connect to " + Path);
+    }
+    ~TRawClient() { close(Fd); }
+    TRawClient(const TRawClient&) = delete;
+    TRawClient& operator=(const TRawClient&) = delete;
+
+    void Send(const std::string& Line) {
+        ASSERT_EQ(send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(Line.size()));
+    }
+    // What the shell sent before it closed the connection; nullopt when it did not close it
+    // within Limit.
+    std::optional<std::string> Answer(std::chrono::milliseconds Limit) {
+        std::string Bytes;
+        const auto Deadline = std::chrono::steady_clock::now() + Limit;
+        for (;;) {
+            const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                Deadline - std::chrono::steady_clock::now());
+            pollfd Wait{Fd, POLLIN, 0};
+            if (Left.count() <= 0 || poll(&Wait, 1, static_cast<int>(Left.count())) <= 0)
+                return std::nullopt;
+            char Block[4096];
+            const ssize_t Got = read(Fd, Block, sizeof Block);
+            if (Got <= 0) return Bytes;
+            Bytes.append(Block, static_cast<size_t>(Got));
+        }
+    }
+
+private:
+    int Fd;
+};
+
+size_t OpenDescriptors(pid_t Pid) {
+    const auto Entries =
+        std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/fd");
+    return static_cast<size_t>(std::distance(begin(Entries), end(Entries)));
+}
+
+// The soft "Max open files" of a process.
+std::string SoftDescriptorLimit(pid_t Pid) {
+    std::istringstream Limits(ReadFile("/proc/" + std::to_string(Pid) + "/limits"));
+    for (std::string Line; std::getline(Limits, Line);) {
+        if (Line.rfind("Max open files", 0) != 0) continue;
+        std::istringstream Fields(Line.substr(14));
+        std::string Soft;
+        Fields >> Soft;
+        return Soft;
+    }
+    return {};
 }
 
 class ShellProcessTest : public ::testing::Test {
@@ -57,11 +123,10 @@ protected:
     // otherwise, until its start-up has run.
     void StartShell(int ProxyPort = FreePort(), bool AfterStartUp = true) {
         Dir.Write("nuvaro.conf", Config(ProxyPort));
-        Shell = std::make_unique<TProcess>(TSpawn{{NUVARO_SHELL_BIN},
-                                                  InheritedEnv(Env),
-                                                  Dir.Path.string(),
-                                                  Dir.File("shell.out"),
-                                                  Dir.File("shell.err")});
+        std::vector<std::string> Argv = Launcher;
+        Argv.emplace_back(NUVARO_SHELL_BIN);
+        Shell = std::make_unique<TProcess>(TSpawn{Argv, InheritedEnv(Env), Dir.Path.string(),
+                                                  Dir.File("shell.out"), Dir.File("shell.err")});
         ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
             << TTempDir::Read(Dir.File("shell.err"));
         // The channel answers at once; a click on a separator runs in its turn, after start-up.
@@ -88,8 +153,12 @@ protected:
         return Record.empty() ? 0 : std::stoi(Record.at("pid"));
     }
 
+    std::string SocketPath() const { return Dir.File("run/nuvaro-shell"); }
+
     TTempDir Dir;
     TEnv Env;
+    // What starts the shell, before its own path: a wrapper that sets its limits, say.
+    std::vector<std::string> Launcher;
     std::unique_ptr<TProcess> Shell;
 };
 
@@ -142,6 +211,69 @@ TEST_F(ShellProcessTest, AClickWaitsForTheBoxesOfEarlierCommandsAndForItsOwn) {
     EXPECT_EQ(WEXITSTATUS(Click.Status()), 0);
     const std::string Out = TTempDir::Read(Dir.File("click.out"));
     EXPECT_TRUE(Out.ends_with("\ntray\tIdleIcon\n")) << Out;
+}
+
+// A flood of connections that never send their line exhausts neither the descriptors nor the
+// channel: the shell raised its limit, drops the oldest beyond its share and the rest after a
+// few seconds, and its socket stays.
+TEST_F(ShellProcessTest, IdleConnectionsNeitherExhaustDescriptorsNorLoseTheChannel) {
+    constexpr size_t kIdle = 1000;
+    rlimit Own{};
+    getrlimit(RLIMIT_NOFILE, &Own);
+    Own.rlim_cur = Own.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &Own);
+    if (Own.rlim_cur < kIdle + 200) GTEST_SKIP() << "the test cannot open enough descriptors";
+    Launcher = {"/usr/bin/prlimit", "--nofile=256:512"};
+    StartShell();
+    const pid_t Pid = Shell->Pid();
+    EXPECT_EQ(SoftDescriptorLimit(Pid), "512");
+    const size_t Before = OpenDescriptors(Pid);
+
+    std::vector<std::unique_ptr<TRawClient>> Idle;
+    for (size_t I = 0; I < kIdle; ++I) Idle.push_back(std::make_unique<TRawClient>(SocketPath()));
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_LT(OpenDescriptors(Pid), 512u);
+    struct stat Socket {};
+    EXPECT_EQ(stat(SocketPath().c_str(), &Socket), 0);
+    // The oldest were dropped to make room, the others in their turn: none got an answer.
+    EXPECT_EQ(Idle.front()->Answer(60s), "");
+    EXPECT_EQ(Idle.back()->Answer(60s), "");
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors(Pid) <= Before + 4; }, 60s))
+        << OpenDescriptors(Pid) << " descriptors, " << Before << " before";
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+}
+
+// Waiting clicks hold descriptors too: beyond their share a click is refused at once, and the
+// others run when their turn comes.
+TEST_F(ShellProcessTest, ClicksBeyondTheLimitOfWaitingOnesAreRefusedAtOnce) {
+    constexpr size_t kClicks = 400;
+    Env["NUVARO_DAEMON"] = "./missing";
+    Launcher = {"/usr/bin/prlimit", "--nofile=512:512"};
+    StartShell(FreePort(), false);
+    // Start-up's box holds every click until it is dismissed.
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Run({"--status"}).Out.find("\nmessage\t") != std::string::npos; }, 60s));
+    std::vector<std::unique_ptr<TRawClient>> Clicks;
+    for (size_t I = 0; I < kClicks; ++I) {
+        Clicks.push_back(std::make_unique<TRawClient>(SocketPath()));
+        Clicks.back()->Send("click N5\n");
+    }
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+
+    size_t Refused = 0;
+    size_t Ran = 0;
+    for (const auto& Click : Clicks) {
+        const std::optional<std::string> Answer = Click->Answer(60s);
+        ASSERT_TRUE(Answer);
+        if (Answer->starts_with("error too many clicks are waiting\n")) ++Refused;
+        if (Answer->starts_with("ok\n")) ++Ran;
+        EXPECT_TRUE(Answer->starts_with("ok\n") || Answer->starts_with("error too many"))
+            << *Answer;
+    }
+    EXPECT_GT(Refused, 0u);
+    EXPECT_GT(Ran, 0u);
+    EXPECT_EQ(Refused + Ran, kClicks);
 }
 
 TEST_F(ShellProcessTest, ClickRefusesAnUnknownItem) {
