@@ -39,9 +39,9 @@ enum class ETrayPicture { IdleIcon, RunningIcon };
 
 // The shell's hidden main object: tray icon, popup menu, statistics timer and the shell-wide
 // state. The start-up sequence, every handler and every timer tick are commands of one queue: they
-// run one at a time, in order, each to its end, while the event loop goes on during their waits
-// and transfers. Each runs inside one guard that shows an escaping error in the error box; the
-// shell goes on. ShutDown does not wait its turn: it cancels what is waiting and ends at once.
+// run one at a time, in order, each to its end, while the event loop goes on during their waits,
+// transfers and boxes. Each runs inside one guard that shows an escaping error in the error box;
+// the shell goes on. ShutDown does not wait its turn: it cancels what is waiting and ends at once.
 class TShellForm : public QObject {
     Q_OBJECT
 
