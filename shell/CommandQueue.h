@@ -21,6 +21,9 @@ public:
     // A statistics tick: posted only when no other tick is waiting.
     void PostTick(TCommand Command);
 
+    // True while a command waits for its turn.
+    bool HasWaiting() const { return !Waiting.empty(); }
+
     // Drops the waiting commands and starts no more: the shell is shutting down.
     void Close();
 

@@ -64,9 +64,17 @@ QCoro::Task<> TShellForm::OpenTrafficLog() {
 
 QCoro::Task<> TShellForm::ReadTrafficLog() {
     // In slices with the event loop turning between them: a log that grew by gigabytes (or was
-    // replaced by a huge one) is read without freezing the tray, the menu or the channel.
+    // replaced by a huge one) is read without freezing the tray, the menu or the channel. Such a
+    // pass takes its time: a command asked for meanwhile goes first, and a tick after it goes on
+    // with the pass, whose figures show once it has ended.
     const TDate Today = LocalToday();
-    while (!TrafficLog.ReadStep(Today, kLogSliceBytes)) co_await Seams.Sleeper.Wait(0);
+    while (!TrafficLog.ReadStep(Today, kLogSliceBytes)) {
+        if (Commands.HasWaiting()) {
+            Timer1Timer();
+            co_return;
+        }
+        co_await Seams.Sleeper.Wait(0);
+    }
     if (!TrafficLog.LogOpen()) co_return;
     const TTrafficCaptions Captions = TrafficLog.Captions(DecimalSeparator());
     TPopupMenu::SetCaption(Item("CompressedOut1"), QString::fromStdString(Captions.CompressedOut));

@@ -133,7 +133,8 @@ TEST_F(InfoViewsTest, ATickSwallowsABadDateAndCarriesOnAfterIt) {
 }
 
 // A log that grew by megabytes is read in slices with the event loop turning between them (each
-// turn a zero wait that ShutDown cancels); the captions show only whole passes.
+// turn a zero wait that ShutDown cancels); a click made meanwhile goes first; the captions show
+// only whole passes.
 TEST_F(InfoViewsTest, AGrownLogIsReadInSlicesAndShowsOnlyWholePasses) {
     Dir.Write("client.log", "");
     StartWith(OneRemote());
@@ -153,12 +154,25 @@ TEST_F(InfoViewsTest, AGrownLogIsReadInSlicesAndShowsOnlyWholePasses) {
     EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(Lines));
     EXPECT_EQ(Caption("Uncompressed1"), "Uncompressed: " + QString::number(7 * Lines));
 
+    // A click made during the pass goes first; the rest of the pass follows it.
     Dir.Write("client.log", Grown + Grown);
+    Form().Timer1Timer();
+    Events.clear();
+    Form().Click("N5", [this] { Events.push_back("done click"); });
+    EXPECT_TRUE(Events.empty());
+    Sleeper.Release();
+    EXPECT_EQ(Events.at(0), "done click");
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(Lines));
+    while (Sleeper.Release()) {
+    }
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(2 * Lines));
+
+    Dir.Write("client.log", Grown + Grown + Grown);
     Form().Timer1Timer();
     ASSERT_EQ(Sleeper.HeldCount(), 1u);
     Form().ShutDown1Click();
     EXPECT_EQ(Sleeper.HeldCount(), 0u);
-    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(Lines));
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(2 * Lines));
 }
 
 std::string WithProvider(const std::string& Code) {
