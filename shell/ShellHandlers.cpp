@@ -15,8 +15,8 @@ namespace nuvaro {
 namespace {
 
 constexpr int kBalanceWaitMs = 500;
-// A slice of the log is read in a few milliseconds, also from a cold disk.
-constexpr size_t kLogSliceBytes = 1024 * 1024;
+// A slice of the log takes about a millisecond, a few on a loaded machine.
+constexpr size_t kLogSliceBytes = 256 * 1024;
 
 // The locale's decimal separator; one that is not a single ASCII character is shown as ".".
 char DecimalSeparator() {
