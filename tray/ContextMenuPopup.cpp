@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QObject>
+#include <QVariant>
 
 #include "tray/WaylandSession.h"
 
@@ -31,8 +32,11 @@ void PopUpContextMenu(QMenu& Menu, QPoint At) {
         Menu.popup(At);
         return;
     }
-    if (Menu.findChild<TCloseOnDeactivate*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    static const char* const kWatched = "nuvaroClosesOnDeactivate";
+    if (!Menu.property(kWatched).toBool()) {
         Menu.installEventFilter(new TCloseOnDeactivate(&Menu));
+        Menu.setProperty(kWatched, true);
+    }
     // Equal minimum and maximum sizes are what tiling compositors take as "float this window".
     Menu.setMinimumSize(0, 0);
     Menu.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -55,7 +55,13 @@ protected:
         std::filesystem::create_directories(RunDir());
         Bus = std::make_unique<TSessionBus>(RunDir());
         Extra["DBUS_SESSION_BUS_ADDRESS"] = Bus->Address();
-        if (std::string(GetParam()) == "wayland") {
+        if (std::string(GetParam()) == "sway") {
+            if (!TSway::Available()) GTEST_SKIP() << "sway is not installed";
+            Sway = std::make_unique<TSway>(RunDir());
+            Extra["QT_QPA_PLATFORM"] = "wayland";
+            Extra["WAYLAND_DISPLAY"] = Sway->Socket();
+            Extra["DISPLAY"] = "";
+        } else if (std::string(GetParam()) == "wayland") {
             Weston = std::make_unique<TWeston>(RunDir());
             Extra["QT_QPA_PLATFORM"] = "wayland";
             Extra["WAYLAND_DISPLAY"] = Weston->Socket();
@@ -75,6 +81,7 @@ protected:
         Probe.reset();
         Host.reset();
         Weston.reset();
+        Sway.reset();
         Bus.reset();
     }
 
@@ -117,6 +124,7 @@ protected:
     TEnv Extra;
     std::unique_ptr<TSessionBus> Bus;
     std::unique_ptr<TWeston> Weston;
+    std::unique_ptr<TSway> Sway;
     std::unique_ptr<TTrayHost> Host;
     std::unique_ptr<TTrayProbe> Probe;
 };

@@ -96,6 +96,9 @@ TEST_P(TStatusNotifierTest, TrayThatAppearsAfterTheShellGetsTheItem) {
     ASSERT_FALSE(Item.empty()) << "a late tray did not get the item\n" << Shell->Diagnostics();
     EXPECT_EQ(Probe->Text(Item, "Title"), QString("Nuvaro shell"));
     EXPECT_EQ(TrayMenu(Probe->Menu(Item)), StatusMenu(Shell->Status()));
+    // Without a tray at first, no XEmbed icon is tried on Wayland, where there is no such tray.
+    EXPECT_EQ(ReadFile(Shell->PathOf("shell.err")).find("QObject::connect"), std::string::npos)
+        << ReadFile(Shell->PathOf("shell.err"));
 }
 
 TEST_P(TStatusNotifierTest, ShutDownThroughTheTrayEndsTheShell) {

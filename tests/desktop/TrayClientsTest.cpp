@@ -1,9 +1,11 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <fstream>
-#include <sstream>
 
 #include "desktop/MenuFollower.h"
 #include "desktop/SniFixture.h"
@@ -25,13 +27,6 @@ std::string Joined(const std::vector<std::string>& Lines) {
     std::string Text;
     for (const std::string& Line : Lines) Text += Line + "\n";
     return Text;
-}
-
-std::string FileText(const std::string& Path) {
-    std::ifstream In(Path);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
 }
 
 class TTrayClientsTest : public TStatusNotifierTest {
@@ -89,7 +84,7 @@ TEST_P(TTrayClientsTest, CachingTraysShowTheMenuAsTheShellHasIt) {
         EXPECT_TRUE(WaitUntil([&] { return (Seen = ClientMenu(Dump)) == Expected; }, 20s))
             << Step << ": libdbusmenu-glib shows\n"
             << Joined(Seen) << "instead of\n"
-            << Joined(Expected) << FileText(ClientErr);
+            << Joined(Expected) << ReadFile(ClientErr);
     };
 
     ExpectClientsShow("start-up", [](const TStatus& S) {
@@ -109,7 +104,7 @@ TEST_P(TTrayClientsTest, CachingTraysShowTheMenuAsTheShellHasIt) {
         return S.Caption("CompressedOut1") == "Compressed Out: 147";
     });
 
-    EXPECT_EQ(FileText(ClientErr).find("WARNING"), std::string::npos) << FileText(ClientErr);
+    EXPECT_EQ(ReadFile(ClientErr).find("WARNING"), std::string::npos) << ReadFile(ClientErr);
 }
 
 // Calls a tray or any other process on the bus may make: unknown ids get an error reply, the root
@@ -176,6 +171,52 @@ TEST_P(TTrayClientsTest, UnknownIdsGetErrorsAndTheRootAnswers) {
     EXPECT_TRUE(Shell->Process().Running()) << "the shell died";
     EXPECT_FALSE(Shell->Status().Items.empty());
 }
+
+// The window of the program named AppId in sway's tree, an empty object when there is none.
+QJsonObject WindowOf(const QJsonObject& Node, const QString& AppId) {
+    if (Node.value("app_id").toString() == AppId) return Node;
+    for (const char* Kids : {"nodes", "floating_nodes"})
+        for (const QJsonValue& Kid : Node.value(Kids).toArray()) {
+            const QJsonObject Found = WindowOf(Kid.toObject(), AppId);
+            if (!Found.isEmpty()) return Found;
+        }
+    return {};
+}
+
+// swaybar draws no dbusmenu of its own: it asks the item to open its menu. On a tiling compositor
+// that menu floats at its natural size instead of being tiled over the whole workspace.
+using TSwayBarTest = TTrayClientsTest;
+
+TEST_P(TSwayBarTest, ContextMenuFloatsAtItsNaturalSize) {
+    StartHost();
+    StartShellHere();
+    const std::string Item = WaitShellItem();
+    ASSERT_FALSE(Item.empty()) << Shell->Diagnostics();
+    const QDBusMessage Reply = Probe->CallItem(Item, "ContextMenu", {640, 10});
+    ASSERT_EQ(Reply.type(), QDBusMessage::ReplyMessage) << Reply.errorMessage().toStdString();
+
+    QJsonObject Menu;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto Tree = QJsonDocument::fromJson(QByteArray::fromStdString(Sway->Tree()));
+            Menu = WindowOf(Tree.object(), "nuvaro_shell");
+            return !Menu.isEmpty();
+        },
+        20s))
+        << "no menu window appeared\n"
+        << Sway->Tree();
+    EXPECT_EQ(Menu.value("type").toString().toStdString(), "floating_con")
+        << QJsonDocument(Menu).toJson().toStdString();
+    const QJsonObject Rect = Menu.value("rect").toObject();
+    EXPECT_GT(Rect.value("width").toInt(), 50);
+    EXPECT_LT(Rect.value("width").toInt(), 400) << "the workspace is 1280 wide";
+    EXPECT_GT(Rect.value("height").toInt(), 50);
+    EXPECT_LT(Rect.value("height").toInt(), 500) << "the workspace is 800 high";
+    EXPECT_TRUE(Shell->Process().Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, TSwayBarTest, ::testing::Values("sway"),
+                         [](const auto& Info) { return std::string(Info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Platforms, TTrayClientsTest, ::testing::Values("x11"),
                          [](const auto& Info) { return std::string(Info.param); });

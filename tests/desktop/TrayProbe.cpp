@@ -198,6 +198,14 @@ QDBusMessage TTrayProbe::CallMenu(const std::string& Item, const QString& Method
     return QDBusConnection(Connection_).call(Call, QDBus::Block, 10000);
 }
 
+QDBusMessage TTrayProbe::CallItem(const std::string& Item, const QString& Method,
+                                  const QVariantList& Arguments) const {
+    const TAddress At = Split(Item);
+    QDBusMessage Call = QDBusMessage::createMethodCall(At.Service, At.Path, kItemInterface, Method);
+    Call.setArguments(Arguments);
+    return QDBusConnection(Connection_).call(Call, QDBus::Block, 10000);
+}
+
 std::vector<const TMenuNode*> Flatten(const std::vector<TMenuNode>& Nodes) {
     std::vector<const TMenuNode*> All;
     for (const TMenuNode& Node : Nodes) {

@@ -49,6 +49,9 @@ public:
     // Calls Method of the item's com.canonical.dbusmenu object; the reply or error as it came.
     QDBusMessage CallMenu(const std::string& Item, const QString& Method,
                           const QVariantList& Arguments) const;
+    // Calls Method of the item's org.kde.StatusNotifierItem object; the reply or error as it came.
+    QDBusMessage CallItem(const std::string& Item, const QString& Method,
+                          const QVariantList& Arguments) const;
     // The object path of the item's menu; empty when it cannot be read.
     QString MenuPath(const std::string& Item) const;
 
