@@ -30,15 +30,15 @@ stop_started() {
   pids=()
 }
 
-# Polls a command until it succeeds, at most $1 seconds.
+# Polls a command until it succeeds, at most $1 seconds however long each try takes.
 wait_for() {
-  local limit=$1 i
+  local end=$((SECONDS + $1))
   shift
-  for ((i = 0; i < limit * 10; i++)); do
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # A TCP port on 127.0.0.1 that nothing listens on.
