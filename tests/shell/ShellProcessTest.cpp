@@ -295,6 +295,21 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
         // Nothing is left to stop it in an orderly way: the tree ends shortly after.
         WaitUntil([this] { return Left() == 0; }, 20s);
         EXPECT_EQ(Left(), 0u);
+    } else if (Ending == "guard") {
+        // The guard is the shell's only child. Killed, it leaves the tree to the shell, which
+        // ends it when it notices.
+        const std::vector<pid_t> Guards = ChildrenOf(Shell->Pid());
+        ASSERT_EQ(Guards.size(), 1u);
+        kill(Guards[0], SIGKILL);
+        WaitUntil([&] { return Alive(First) == 0; }, 20s);
+        EXPECT_EQ(Alive(First), 0u);
+        // A restart runs one daemon, and ShutDown leaves nothing.
+        ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
+        const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
+        ASSERT_EQ(Both.size(), 2 * Kind.Processes);
+        EXPECT_EQ(Alive(Both), Kind.Processes);
+        ShutDown();
+        EXPECT_EQ(Left(), 0u);
     } else {
         ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
         const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
@@ -310,7 +325,7 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
 INSTANTIATE_TEST_SUITE_P(
     KindsAndEndings, DaemonTreeTest,
     ::testing::Combine(::testing::Values(kExecDaemon, kWrapperDaemon, kSessionDaemon),
-                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart")),
+                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart", "guard")),
     [](const auto& Info) {
         return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param);
     });
