@@ -105,11 +105,12 @@ TEST_F(TWorkFolderTest, PreparedOnlyWhenNoOtherUserCanWriteIntoIt) {
         mode_t Expected;  // 0: refused
     };
     const uid_t Self = geteuid();
+    const uid_t Other = Self == 65534 ? 65533 : 65534;
     const TCase Cases[] = {
         {"private", 0700, Self, 0700},     {"readable", 0755, Self, 0755},
         {"open to all", 0777, Self, 0755}, {"group writable", 0770, Self, 0750},
-        {"sticky", 01777, Self, 01755},    {"theirs", 0700, 65534, 0},
-        {"theirs, open", 0777, 65534, 0},
+        {"sticky", 01777, Self, 01755},    {"theirs", 0700, Other, 0},
+        {"theirs, open", 0777, Other, 0},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);

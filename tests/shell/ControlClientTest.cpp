@@ -145,6 +145,7 @@ TEST_F(ControlClientTest, AListenerOfAnotherUserIsRefused) {
 TEST(ControlPaths, OnlyAPrivateRuntimeDirectoryOfTheUserIsUsed) {
     TTempDir Dir;
     const std::string Fallback = "/tmp/nuvaro-shell-" + std::to_string(getuid());
+    const uid_t Other = getuid() == 65534 ? 65533 : 65534;
     const struct {
         const char* Name;
         mode_t Mode;
@@ -153,7 +154,7 @@ TEST(ControlPaths, OnlyAPrivateRuntimeDirectoryOfTheUserIsUsed) {
     } Cases[] = {
         {"private", 0700, getuid(), true}, {"shared", 01777, getuid(), false},
         {"open", 0777, getuid(), false},   {"group", 0750, getuid(), false},
-        {"theirs", 0700, 65534, false},
+        {"theirs", 0700, Other, false},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
