@@ -39,7 +39,7 @@ std::string InstalledDaemon() {
 int RunTray(int Argc, char** Argv) {
     // Before anything reads a file: every relative path of the shell and the daemon is in here.
     const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
-    MakePrivateFolder(Folder);
+    PrepareWorkFolder(Folder);
     std::filesystem::current_path(Folder);
     const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
     const TInstanceLock Lock(Paths.Lock);
