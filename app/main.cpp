@@ -55,7 +55,7 @@ int RunTray(int Argc, char** Argv) {
     const size_t Descriptors = RaiseDescriptorLimit();
     // Before anything reads a file: every relative path of the shell and the daemon is in here.
     const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
-    MakePrivateFolder(Folder);
+    PrepareWorkFolder(Folder);
     std::filesystem::current_path(Folder);
     const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
     const TInstanceLock Lock(Paths.Lock);

@@ -79,7 +79,8 @@ std::string HelpText(const std::string& WorkFolder) {
            "Environment (default in brackets):\n";
     for (const auto& [Name, Default] : SettingsVariables())
         Text << "  " << Name << " [" << Default << "]\n";
-    Text << "  XDG_RUNTIME_DIR [/tmp/nuvaro-shell-<uid>]: where the shell's control socket is\n";
+    Text << "  XDG_RUNTIME_DIR [/tmp/nuvaro-shell-<uid>]: where the shell's control socket is,\n"
+            "    when it is this user's own folder that no one else may enter\n";
     return Text.str();
 }
 

@@ -276,6 +276,45 @@ TEST_F(ShellProcessTest, ClicksBeyondTheLimitOfWaitingOnesAreRefusedAtOnce) {
     EXPECT_EQ(Refused + Ran, kClicks);
 }
 
+// The configuration and its passwords go only to a folder no other user can write into: another
+// user's is refused before anything is written, on the first run too; the user's own is closed
+// to the writes of others.
+TEST_F(ShellProcessTest, AWorkFolderOfAnotherUserIsRefusedWithNothingWritten) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    namespace fs = std::filesystem;
+    Env["XDG_DATA_HOME"] = Dir.File("data");
+    fs::create_directories(Dir.File("data/nuvaro"));
+    fs::create_directories(Dir.File("theirs"));
+    fs::create_directories(Dir.File("empty"));
+    const std::string Text = Config(FreePort());
+    Dir.Write("theirs/nuvaro.conf", Text);
+    for (const char* Theirs : {"theirs", "theirs/nuvaro.conf", "data/nuvaro"})
+        ASSERT_EQ(chown(Dir.File(Theirs).c_str(), 65534, 65534), 0);
+    const struct {
+        const char* Name;
+        const char* Start;
+        const char* Folder;
+        size_t Entries;  // what the folder held before
+    } Cases[] = {{"start folder", "theirs", "theirs", 1}, {"first run", "empty", "data/nuvaro", 0}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TRunResult Run =
+            RunCommand({{NUVARO_SHELL_BIN}, InheritedEnv(Env), Dir.File(Case.Start), {}, {}}, 60s);
+        EXPECT_EQ(Run.ExitCode, 1);
+        EXPECT_NE(Run.Err.find(Dir.File(Case.Folder) + " belongs to another user"),
+                  std::string::npos)
+            << Run.Err;
+        const auto Entries = std::distance(fs::directory_iterator(Dir.File(Case.Folder)), {});
+        EXPECT_EQ(static_cast<size_t>(Entries), Case.Entries);
+        EXPECT_TRUE(fs::is_empty(Dir.File("run")));
+    }
+    EXPECT_EQ(TTempDir::Read(Dir.File("theirs/nuvaro.conf")), Text);
+
+    fs::permissions(Dir.Path, fs::perms::all);
+    StartShell();
+    EXPECT_EQ(fs::status(Dir.Path).permissions(), fs::perms(0755));
+}
+
 TEST_F(ShellProcessTest, ClickRefusesAnUnknownItem) {
     StartShell();
     const TRunResult Click = Run({"--click", "Nothing1"});
@@ -437,6 +476,21 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
         // Nothing is left to stop it in an orderly way: the tree ends shortly after.
         WaitUntil([this] { return Left() == 0; }, 20s);
         EXPECT_EQ(Left(), 0u);
+    } else if (Ending == "guard") {
+        // The guard is the shell's only child. Killed, it leaves the tree to the shell, which
+        // ends it when it notices.
+        const std::vector<pid_t> Guards = ChildrenOf(Shell->Pid());
+        ASSERT_EQ(Guards.size(), 1u);
+        kill(Guards[0], SIGKILL);
+        WaitUntil([&] { return Alive(First) == 0; }, 20s);
+        EXPECT_EQ(Alive(First), 0u);
+        // A restart runs one daemon, and ShutDown leaves nothing.
+        ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
+        const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
+        ASSERT_EQ(Both.size(), 2 * Kind.Processes);
+        EXPECT_EQ(Alive(Both), Kind.Processes);
+        ShutDown();
+        EXPECT_EQ(Left(), 0u);
     } else {
         ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
         const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
@@ -452,7 +506,7 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
 INSTANTIATE_TEST_SUITE_P(
     KindsAndEndings, DaemonTreeTest,
     ::testing::Combine(::testing::Values(kExecDaemon, kWrapperDaemon, kSessionDaemon),
-                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart")),
+                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart", "guard")),
     [](const auto& Info) {
         return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param);
     });
