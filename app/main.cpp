@@ -1,5 +1,6 @@
 // The entry point: the command line, the settings and the application object, wired together.
 #include <QApplication>
+#include <QDBusConnection>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TimerSleeper.h"
+#include "tray/DesktopNotifier.h"
 #include "tray/PopupMenu.h"
 
 namespace {
@@ -64,7 +66,12 @@ int RunTray(int Argc, char** Argv) {
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
     TDaemonLauncher Daemon(Settings.DaemonPath);
-    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers});
+    TDesktopNotifier Notifier(QDBusConnection::sessionBus(), QStringLiteral("Nuvaro shell"),
+                              QStringLiteral("nuvaro-shell"), QStringLiteral("nuvaro-shell"));
+    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers, Notifier});
+    Notifier.SetFallback([&Form](const QString& Title, const QString& Body) {
+        Form.TrayIcon().showMessage(Title, Body);
+    });
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
         // exit(), not quit(): it also ends the loops of open modal boxes.

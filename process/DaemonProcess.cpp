@@ -140,10 +140,13 @@ bool TDaemonProcess::ReapIfExited() {
     ReapRetired();
     if (GuardPid <= 0) return false;
     pid_t Reaped;
+    int Status = 0;
     do {
-        Reaped = waitpid(GuardPid, nullptr, WNOHANG);
+        Reaped = waitpid(GuardPid, &Status, WNOHANG);
     } while (Reaped < 0 && errno == EINTR);
     if (Reaped != GuardPid) return false;
+    Exit = WIFSIGNALED(Status) ? TDaemonExit{true, WTERMSIG(Status)}
+                               : TDaemonExit{false, WEXITSTATUS(Status)};
     Forget();
     return true;
 }
