@@ -59,11 +59,14 @@ protected:
             << ReadFile(Spawn.StderrPath);
     }
 
-    void StartShellHere() {
+    // WithBus false: the shell has no session bus. (Without an address at all, libdbus would
+    // start one of its own for the display where dbus-launch is installed.)
+    void StartShellHere(bool WithBus = true) {
         TConfigOptions Options;
         Options.Log = "daemon.log";  // the notification names the log the configuration names
         StartShell(ConfigText(Options, ProxyPort), false,
-                   {{"DBUS_SESSION_BUS_ADDRESS", Bus->Address()}});
+                   {{"DBUS_SESSION_BUS_ADDRESS",
+                     WithBus ? Bus->Address() : "unix:path=" + RunDir() + "/no-such-bus"}});
         ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
         ASSERT_TRUE(WaitDaemon(0)) << Shell->Diagnostics();
     }
@@ -178,6 +181,29 @@ TEST_F(TNotificationTest, WithoutActionsTheTextAloneIsSentInPlaceOfTheLastOne) {
     EXPECT_EQ(Sent[0].Actions, "");
     EXPECT_EQ(Sent[0].Replaces, "0");
     EXPECT_EQ(Sent[1].Replaces, "1");
+}
+
+// Without a notification server, or without a session bus at all, the tray's own balloon tells
+// the user: a window of the shell's that is not its icon.
+TEST_F(TNotificationTest, WithoutANotificationServerTheTraysBalloonTellsIt) {
+    for (const bool WithBus : {true, false}) {
+        SCOPED_TRACE(WithBus ? "a bus without a server" : "no bus");
+        StartShellHere(WithBus);
+        ASSERT_TRUE(
+            WaitUntil([&] { return !Desktop->EmbeddedIcons("nuvaro_shell").empty(); }, 30s));
+        const auto Balloons = [&] {
+            size_t Count = 0;
+            for (const TWindowInfo& Window : Desktop->VisibleWindows("nuvaro_shell"))
+                Count += Desktop->EmbeddedIcons("nuvaro_shell").front().Id != Window.Id;
+            return Count;
+        };
+        ASSERT_EQ(Balloons(), 0u);
+
+        ASSERT_EQ(kill(Shell->DaemonPids().front(), SIGKILL), 0);
+        EXPECT_TRUE(WaitUntil([&] { return Balloons() == 1; }, 30s)) << Shell->Diagnostics();
+        Desktop->Screenshot(RunDir() + (WithBus ? "/balloon-bus.png" : "/balloon.png"));
+        Shell.reset();
+    }
 }
 
 // What a user sees: dunst, a real notification server, shows the notification on the test's
