@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TimerSleeper.h"
+#include "tray/DesktopNotifier.h"
 #include "tray/PopupMenu.h"
 
 namespace {
@@ -80,7 +82,12 @@ int RunTray(int Argc, char** Argv) {
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
     TDaemonLauncher Daemon(Settings.DaemonPath);
-    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers});
+    TDesktopNotifier Notifier(QDBusConnection::sessionBus(), QStringLiteral("Nuvaro shell"),
+                              QStringLiteral("nuvaro-shell"), QStringLiteral("nuvaro-shell"));
+    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers, Notifier});
+    Notifier.SetFallback([&Form](const QString& Title, const QString& Body) {
+        Form.TrayIcon().showMessage(Title, Body);
+    });
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
         // exit(), not quit(): it also ends the loops of open modal boxes.

@@ -1,5 +1,6 @@
 #include "control/CommandLine.h"
 
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -57,6 +58,7 @@ std::string HelpText(const std::string& WorkFolder) {
         << WorkFolder
         << "\n"
            "\n"
+           "Options:\n"
            "  --check-config FILE  read FILE as start-up does and write to standard output\n"
            "                       the exact bytes that saving it would produce; the writer's\n"
            "                       messages go to standard error\n"
@@ -68,7 +70,7 @@ std::string HelpText(const std::string& WorkFolder) {
            "  --click NAME         run the handler of the named menu item, wait until it has\n"
            "                       ended, then print the status\n"
            "  --dismiss            press OK on the newest open message box\n"
-           "  --help               show this text\n"
+           "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
            "The control commands exit with 1 when no shell runs, or when it has not answered\n"
@@ -76,11 +78,16 @@ std::string HelpText(const std::string& WorkFolder) {
         << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
         << " seconds for --click).\n"
            "\n"
-           "Environment (default in brackets):\n";
-    for (const auto& [Name, Default] : SettingsVariables())
-        Text << "  " << Name << " [" << Default << "]\n";
-    Text << "  XDG_RUNTIME_DIR [/tmp/nuvaro-shell-<uid>]: where the shell's control socket is,\n"
-            "    when it is this user's own folder that no one else may enter\n";
+           "Environment:\n";
+    // Two columns, as the options: the manual page is made from this text.
+    const auto Variable = [&Text](const std::string& Name, const std::string& Meaning) {
+        Text << "  " << std::left << std::setw(26) << Name << ' ' << Meaning << '\n';
+    };
+    for (const auto& [Name, Default] : SettingsVariables()) Variable(Name, "default: " + Default);
+    Variable("XDG_RUNTIME_DIR",
+             "where the control socket is when it is this user's own private folder; "
+             "default: /tmp/nuvaro-shell-<uid>");
+    Variable("XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share");
     return Text.str();
 }
 

@@ -139,19 +139,21 @@ void KillChildren() {
 }
 
 // Reaps orphans of the tree that end by themselves until the daemon ends or SIGTERM comes.
-void WaitForEnd(pid_t Daemon) {
+// Returns the daemon's wait status; 0 when SIGTERM came first.
+int WaitForEnd(pid_t Daemon) {
     sigset_t Waited;
     sigemptyset(&Waited);
     sigaddset(&Waited, SIGCHLD);
     sigaddset(&Waited, SIGTERM);
     for (;;) {
         for (;;) {
-            const pid_t Ended = waitpid(-1, nullptr, WNOHANG);
-            if (Ended == Daemon) return;
+            int Status = 0;
+            const pid_t Ended = waitpid(-1, &Status, WNOHANG);
+            if (Ended == Daemon) return Status;
             if (Ended <= 0) break;
         }
         // Both signals stay blocked, so one that came since the check above is still pending.
-        if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return;
+        if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return 0;
     }
 }
 
@@ -172,6 +174,26 @@ void EndTree() {
         }
         sigtimedwait(&Child, nullptr, &Step);
     }
+}
+
+// Ends the guard as the daemon ended, so that the shell reads the daemon's exit status or signal
+// from the guard's.
+[[noreturn]] void EndAs(int Status) {
+    if (WIFSIGNALED(Status)) {
+        const int Signal = WTERMSIG(Status);
+        // The daemon's core file, if any, was its own: the guard leaves none.
+        prctl(PR_SET_DUMPABLE, 0);
+        const rlimit NoCore{0, 0};
+        setrlimit(RLIMIT_CORE, &NoCore);
+        // Its action is the default one (RunGuard reset them all), which ends the process.
+        sigset_t Only;
+        sigemptyset(&Only);
+        sigaddset(&Only, Signal);
+        kill(getpid(), Signal);
+        sigprocmask(SIG_UNBLOCK, &Only, nullptr);
+        _exit(128 + Signal);
+    }
+    _exit(WEXITSTATUS(Status));
 }
 
 }  // namespace
@@ -216,9 +238,9 @@ void EndTree() {
     Report(ReportFd, TReport::DaemonPid, Daemon);
     close(ReportFd);
 
-    WaitForEnd(Daemon);
+    const int Status = WaitForEnd(Daemon);
     EndTree();
-    _exit(0);
+    EndAs(Status);
 }
 
 }  // namespace nuvaro::guard

@@ -55,7 +55,7 @@ void TDaemonLauncher::ChildEnded() {
     // own signal.
     if (Notifier) Notifier->setEnabled(false);
     if (Poller) Poller->stop();
-    if (OnExit) OnExit();
+    if (OnExit) OnExit(Process.LastExit());
 }
 
 }  // namespace nuvaro

@@ -21,7 +21,9 @@ public:
     bool Start() override;
     void Stop() override;
     bool Running() const override { return Process.Running(); }
-    void SetExitHandler(std::function<void()> Handler) override { OnExit = std::move(Handler); }
+    void SetExitHandler(std::function<void(TDaemonExit)> Handler) override {
+        OnExit = std::move(Handler);
+    }
 
     const TDaemonProcess& Child() const { return Process; }
 
@@ -33,7 +35,7 @@ private:
     TDaemonProcess Process;
     std::unique_ptr<QSocketNotifier> Notifier;
     std::unique_ptr<QTimer> Poller;
-    std::function<void()> OnExit;
+    std::function<void(TDaemonExit)> OnExit;
 };
 
 }  // namespace nuvaro

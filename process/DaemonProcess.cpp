@@ -177,11 +177,14 @@ bool TDaemonProcess::ReapIfExited() {
     ReapRetired();
     if (GuardPid <= 0) return false;
     pid_t Reaped;
+    int Status = 0;
     do {
-        Reaped = waitpid(GuardPid, nullptr, WNOHANG);
+        Reaped = waitpid(GuardPid, &Status, WNOHANG);
     } while (Reaped < 0 && errno == EINTR);
     if (Reaped != GuardPid) return false;
     const unsigned long long Start = GuardStart;
+    Exit = WIFSIGNALED(Status) ? TDaemonExit{true, WTERMSIG(Status)}
+                               : TDaemonExit{false, WEXITSTATUS(Status)};
     Forget();
     EndOrphansOf(Start);
     return true;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "process/DaemonExit.h"
+
 namespace nuvaro {
 
 // The daemon as a process of the shell, without Qt. It starts with no arguments in the shell's
@@ -32,6 +34,8 @@ public:
     // Reaps the guard if the daemon has ended by itself (its tree has ended with it); true when
     // it had.
     bool ReapIfExited();
+    // How the daemon that ReapIfExited last found ended: the guard ends as its daemon did.
+    TDaemonExit LastExit() const { return Exit; }
 
     bool Running() const { return GuardPid > 0; }
     // The daemon's own process.
@@ -60,6 +64,7 @@ private:
     pid_t DaemonPid = 0;
     int PidFd = -1;
     int Error = 0;
+    TDaemonExit Exit;
     std::vector<TGuard> Retired;  // guards that had not ended the tree when Stop returned
     // The start of the oldest reaped guard whose orphans could not all be ended at once.
     std::optional<unsigned long long> OrphansSince;

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "process/DaemonExit.h"
+
 namespace nuvaro {
 
 // The daemon's process: at most one at a time.
@@ -13,8 +15,8 @@ public:
     // Ends the daemon at once and reaps it; nothing happens when none runs.
     virtual void Stop() = 0;
     virtual bool Running() const = 0;
-    // Called once the daemon has ended by itself and has been reaped.
-    virtual void SetExitHandler(std::function<void()> Handler) = 0;
+    // Called once the daemon has ended by itself and has been reaped, with how it ended.
+    virtual void SetExitHandler(std::function<void(TDaemonExit)> Handler) = 0;
 };
 
 }  // namespace nuvaro

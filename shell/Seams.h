@@ -7,6 +7,7 @@
 
 #include "info/Http.h"
 #include "process/IDaemonLauncher.h"
+#include "tray/INotifier.h"
 
 namespace nuvaro {
 

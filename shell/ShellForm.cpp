@@ -6,11 +6,13 @@
 #include <exception>
 #include <utility>
 
+#include "info/LogTail.h"
 #include "info/MenuTable.h"
 #include "info/ServerRules.h"
 #include "info/WorkFolder.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
+#include "shell/DaemonEndNotice.h"
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"
 #include "tray/Icons.h"
@@ -42,7 +44,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     Tray->setToolTip(kToolTip);
     // The context menu opens on the right button; a left click has no handler.
     Tray->setContextMenu(Menu.Root());
-    Seams.Daemon.SetExitHandler([this] { SetTrayIcon(ETrayPicture::IdleIcon); });
+    Seams.Daemon.SetExitHandler([this](TDaemonExit How) { DaemonEnded(How); });
     BindHandlers();
     Timer.setObjectName("Timer1");
     Timer.setInterval(Settings.StatsIntervalMs);
@@ -246,6 +248,16 @@ QCoro::Task<> TShellForm::StartDaemon() {
 void TShellForm::StopDaemon() {
     Seams.Daemon.Stop();
     SetTrayIcon(ETrayPicture::IdleIcon);
+}
+
+void TShellForm::DaemonEnded(const TDaemonExit& How) {
+    // Only a daemon's own end comes here: the shell's stops (restart, switch, ShutDown) do not.
+    SetTrayIcon(ETrayPicture::IdleIcon);
+    if (ShuttingDown) return;
+    const TDaemonEndNotice Notice =
+        DaemonEndNotice(How, LastLogLine(DaemonLogPath(Config.Server.Log)));
+    Seams.Notifier.Notify(Notice.Title, Notice.Body, kRestartActionText,
+                          [this] { Click(QStringLiteral("RestartNuvaro1")); });
 }
 
 QCoro::Task<> TShellForm::RestartDaemon() {

@@ -33,6 +33,7 @@ struct TShellSeams {
     ISleeper& Sleeper;
     IDaemonLauncher& Daemon;
     IAsyncHttp& Http;
+    INotifier& Notifier;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -117,6 +118,7 @@ private:
     void ShowMessage(const std::string& Text);
     void BindHandlers();
     TProxy Proxy() const { return {ProxyHost, ProxyPort}; }
+    void DaemonEnded(const TDaemonExit& How);
 
     TSettings Settings;
     TShellSeams Seams;

@@ -55,6 +55,11 @@ void TTrayIcon::setVisible(bool Visible) {
     Update();
 }
 
+void TTrayIcon::showMessage(const QString& Title, const QString& Text) {
+    if (Embedded && Embedded->isVisible())
+        Embedded->showMessage(Title, Text, QSystemTrayIcon::Warning);
+}
+
 bool TTrayIcon::OnStatusNotifierTray() const {
     return Item && Item->Registered();
 }

@@ -41,6 +41,9 @@ public:
     void setVisible(bool Visible);
     bool isVisible() const { return Shown; }
 
+    // The tray's own balloon, where the icon is embedded (XEmbed); a StatusNotifier tray has none.
+    void showMessage(const QString& Title, const QString& Text);
+
     // True while the icon is shown as a StatusNotifierItem.
     bool OnStatusNotifierTray() const;
 

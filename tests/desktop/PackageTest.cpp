@@ -25,6 +25,10 @@ const std::set<std::string> kPackagedFiles = {
     "./etc/xdg/autostart/nuvaro-shell.desktop",
     "./usr/share/icons/hicolor/scalable/apps/nuvaro-shell.svg",
     "./usr/share/icons/hicolor/scalable/apps/nuvaro-shell-running.svg",
+    "./usr/share/man/man1/nuvaro_shell.1.gz",
+    "./usr/share/doc/nuvaro-shell/copyright",
+    "./usr/share/doc/nuvaro-shell/changelog.gz",
+    "./usr/share/metainfo/example.nuvaro.shell.metainfo.xml",
 };
 
 TRunResult RunTool(const std::vector<std::string>& Argv) {
@@ -95,6 +99,46 @@ TEST_F(TPackageTest, HoldsTheProgramItsDaemonAndDesktopFilesOnly) {
     const TRunResult Depends = RunTool({"/usr/bin/dpkg-deb", "-f", Package, "Depends"});
     for (const char* Library : {"libqt6widgets6", "libqt6dbus6", "libcurl4", "libc6"})
         EXPECT_NE(Depends.Out.find(Library), std::string::npos) << Depends.Out;
+}
+
+// Even from a build with debug information, the packaged programs hold none, nor symbol tables.
+TEST_F(TPackageTest, ProgramsAreStripped) {
+    for (const char* Program : {"/usr/bin/nuvaro_shell", "/usr/libexec/nuvaro/nuvaro_daemon"}) {
+        SCOPED_TRACE(Program);
+        const TRunResult Sections = RunTool({"/usr/bin/readelf", "-S", "-W", Root + Program});
+        ASSERT_EQ(Sections.ExitCode, 0) << Sections.Err;
+        EXPECT_EQ(Sections.Out.find(".debug_"), std::string::npos);
+        EXPECT_EQ(Sections.Out.find(".symtab"), std::string::npos);
+    }
+}
+
+// The manual page is made from --help: every option and variable the help names is in it, and
+// the sections the help has not are there too.
+TEST_F(TPackageTest, ManualPageHoldsEveryOptionAndVariableOfTheHelp) {
+    TSpawn Man;
+    Man.Argv = {"/usr/bin/man", "-l", Root + "/usr/share/man/man1/nuvaro_shell.1.gz"};
+    Man.Env = InheritedEnv({{"MANWIDTH", "200"}, {"MAN_KEEP_FORMATTING", ""}, {"LC_ALL", "C"}});
+    const TRunResult Page = RunCommand(Man, 1min);
+    ASSERT_EQ(Page.ExitCode, 0) << Page.Err;
+    TSpawn Help;
+    Help.Argv = {Shell(), "--help"};
+    Help.Env = InheritedEnv(UserEnv());
+    const TRunResult Text = RunCommand(Help, 1min);
+    ASSERT_EQ(Text.ExitCode, 0) << Text.Err;
+
+    std::istringstream Lines(Text.Out);
+    std::string Line;
+    int Named = 0;
+    while (std::getline(Lines, Line)) {
+        // "  --option ..." and "  VARIABLE ...": the first word of an indented line.
+        if (Line.rfind("  ", 0) != 0 || Line.size() < 3 || Line[2] == ' ') continue;
+        const std::string Name = Line.substr(2, Line.find(' ', 2) - 2);
+        EXPECT_NE(Page.Out.find(Name), std::string::npos) << Name << " is not in the page";
+        ++Named;
+    }
+    EXPECT_GT(Named, 10) << Text.Out;
+    for (const char* Section : {"\nOPTIONS\n", "\nENVIRONMENT\n", "\nFILES\n", "\nEXIT STATUS\n"})
+        EXPECT_NE(Page.Out.find(Section), std::string::npos) << Section << Page.Out;
 }
 
 TEST_F(TPackageTest, FreshUserWorksInThePerUserFolderWithThePackagedDaemon) {

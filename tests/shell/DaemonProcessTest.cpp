@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,7 +230,7 @@ TEST_F(DaemonProcessTest, LauncherReportsTheEndOfTheDaemonThroughTheEventLoop) {
         setenv("NUVARO_FAKE_DAEMON", "exit", 1);
         TDaemonLauncher Launcher(NUVARO_FAKE_DAEMON_BIN, UsePidFd);
         int Ended = 0;
-        Launcher.SetExitHandler([&Ended] { ++Ended; });
+        Launcher.SetExitHandler([&Ended](TDaemonExit) { ++Ended; });
         ASSERT_TRUE(Launcher.Start());
         EXPECT_TRUE(UsePidFd || Launcher.Child().ExitFd() < 0);
 
@@ -247,6 +248,35 @@ TEST_F(DaemonProcessTest, LauncherReportsTheEndOfTheDaemonThroughTheEventLoop) {
         while (Ended == 1 && Clock.elapsed() < 40000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         EXPECT_EQ(Ended, 2);
+    }
+}
+
+// The guard ends as its daemon did: the launcher passes on the daemon's own exit status or signal.
+TEST_F(DaemonProcessTest, LauncherPassesOnHowTheDaemonEnded) {
+    const struct {
+        const char* Script;
+        bool Signalled;
+        int Code;
+    } Cases[] = {{"exit 0", false, 0},
+                 {"exit 3", false, 3},
+                 {"kill -KILL $$", true, SIGKILL},
+                 {"kill -SEGV $$", true, SIGSEGV}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Script);
+        Dir.Write("daemon.sh", std::string("#!/bin/sh\n") + Case.Script + "\n");
+        std::filesystem::permissions(Dir.File("daemon.sh"), std::filesystem::perms::owner_all);
+        TDaemonLauncher Launcher(Dir.File("daemon.sh"));
+        std::vector<TDaemonExit> Ends;
+        Launcher.SetExitHandler([&Ends](TDaemonExit Exit) { Ends.push_back(Exit); });
+        ASSERT_TRUE(Launcher.Start());
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Ends.empty() && Clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_EQ(Ends.size(), 1u);
+        EXPECT_EQ(Ends.front().Signalled, Case.Signalled);
+        EXPECT_EQ(Ends.front().Code, Case.Code);
+        EXPECT_TRUE(NoChildLeft());
     }
 }
 

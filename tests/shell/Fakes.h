@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "info/Http.h"
@@ -15,7 +16,7 @@ namespace nuvaro::test {
 
 // What the fakes saw, in order, one entry per call: "message <text>", "error <text>",
 // "sleep <ms>", "start", "start failed", "stop", "get <proxy> <url>",
-// "request <proxy> <url> <credentials> <body>".
+// "request <proxy> <url> <credentials> <body>", "notify <title>|<body>|<action text>".
 using TEvents = std::vector<std::string>;
 
 class TFakeMessages : public IMessages {
@@ -93,12 +94,14 @@ public:
         Runs = false;
     }
     bool Running() const override { return Runs; }
-    void SetExitHandler(std::function<void()> Handler) override { OnExit = std::move(Handler); }
+    void SetExitHandler(std::function<void(TDaemonExit)> Handler) override {
+        OnExit = std::move(Handler);
+    }
 
     // The daemon ends by itself.
-    void Exit() {
+    void Exit(TDaemonExit How = {}) {
         Runs = false;
-        if (OnExit) OnExit();
+        if (OnExit) OnExit(How);
     }
 
     bool CanStart = true;
@@ -106,7 +109,7 @@ public:
 
 private:
     TEvents& Events;
-    std::function<void()> OnExit;
+    std::function<void(TDaemonExit)> OnExit;
 };
 
 // Transfers answer at once, or, while Hold is set, never until the test releases or the shell
@@ -134,6 +137,28 @@ public:
 private:
     TEvents& Events;
     THeldShots Held;
+};
+
+// Notifications are kept; the test chooses the last one's action as the user would.
+class TFakeNotifier : public INotifier {
+public:
+    explicit TFakeNotifier(TEvents& Log) : Events(Log) {}
+    void Notify(const QString& Title, const QString& Body, const QString& ActionText,
+                std::function<void()> OnAction) override {
+        Events.push_back("notify " + Title.toStdString() + "|" + Body.toStdString() + "|" +
+                         ActionText.toStdString());
+        Action = std::move(OnAction);
+    }
+    // The user chooses the action of the notification on show; false when it has none.
+    bool ChooseAction() {
+        if (!Action) return false;
+        std::exchange(Action, {})();
+        return true;
+    }
+
+private:
+    TEvents& Events;
+    std::function<void()> Action;
 };
 
 }  // namespace nuvaro::test

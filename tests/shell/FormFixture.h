@@ -71,7 +71,7 @@ protected:
         if (!Shell)
             Shell = std::make_unique<TShellForm>(
                 LoadSettings([](const char*) -> const char* { return nullptr; }),
-                TShellSeams{Messages, Sleeper, Daemon, Http});
+                TShellSeams{Messages, Sleeper, Daemon, Http, Notifier});
         return *Shell;
     }
 
@@ -109,6 +109,7 @@ protected:
     TFakeSleeper Sleeper{Events};
     TFakeDaemon Daemon{Events};
     TFakeAsyncHttp Http{Events};
+    TFakeNotifier Notifier{Events};
     std::unique_ptr<TShellForm> Shell;
 };
 
