@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <iostream>
 
+#include "control/CommandLine.h"
+#include "control/ControlPath.h"
+#include "control/ControlServer.h"
 #include "info/CaBundle.h"
 #include "info/HttpClient.h"
 #include "info/Settings.h"
 #include "info/WorkFolder.h"
-#include "shell/CommandLine.h"
-#include "shell/ControlPath.h"
-#include "shell/ControlServer.h"
-#include "shell/DaemonLauncher.h"
+#include "process/DaemonLauncher.h"
 #include "shell/EventLoopHttp.h"
 #include "shell/MessageBoxes.h"
-#include "shell/PopupMenu.h"
 #include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TimerSleeper.h"
+#include "tray/PopupMenu.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 
 #include <qcoro/qcorotask.h>
 
 #include "info/Http.h"
+#include "process/IDaemonLauncher.h"
 
 namespace nuvaro {
 
@@ -36,19 +36,6 @@ public:
     virtual ~IAsyncHttp() = default;
     virtual QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) = 0;
     virtual void CancelAll() = 0;
-};
-
-// The daemon's process: at most one at a time.
-class IDaemonLauncher {
-public:
-    virtual ~IDaemonLauncher() = default;
-    // Starts the daemon; false when it could not be started.
-    virtual bool Start() = 0;
-    // Ends the daemon at once and reaps it; nothing happens when none runs.
-    virtual void Stop() = 0;
-    virtual bool Running() const = 0;
-    // Called once the daemon has ended by itself and has been reaped.
-    virtual void SetExitHandler(std::function<void()> Handler) = 0;
 };
 
 }  // namespace nuvaro

@@ -12,8 +12,8 @@
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
 #include "shell/DisplayText.h"
-#include "shell/Icons.h"
 #include "shell/OneShot.h"
+#include "tray/Icons.h"
 
 namespace nuvaro {
 

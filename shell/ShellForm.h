@@ -17,9 +17,9 @@
 #include "info/SpeedTable.h"
 #include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"
-#include "shell/PopupMenu.h"
 #include "shell/Seams.h"
-#include "shell/TrayIcon.h"
+#include "tray/PopupMenu.h"
+#include "tray/TrayIcon.h"
 
 class QAction;
 

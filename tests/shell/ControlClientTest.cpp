@@ -11,7 +11,7 @@
 #include <future>
 #include <string>
 
-#include "shell/ControlClient.h"
+#include "control/ControlClient.h"
 #include "support/TempDir.h"
 
 namespace nuvaro::test {

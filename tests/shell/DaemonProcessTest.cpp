@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/DaemonLauncher.h"
-#include "shell/DaemonProcess.h"
+#include "process/DaemonLauncher.h"
+#include "process/DaemonProcess.h"
 #include "support/TempDir.h"
 #include "tests/shell/Record.h"
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "shell/PopupMenu.h"
+#include "tray/PopupMenu.h"
 
 namespace nuvaro::test {
 namespace {

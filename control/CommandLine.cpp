@@ -1,11 +1,11 @@
-#include "shell/CommandLine.h"
+#include "control/CommandLine.h"
 
 #include <ostream>
 #include <sstream>
 
 #include "config/CheckConfig.h"
+#include "control/ControlClient.h"
 #include "info/Settings.h"
-#include "shell/ControlClient.h"
 
 namespace nuvaro {
 

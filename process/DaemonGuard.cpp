@@ -1,4 +1,4 @@
-#include "shell/DaemonGuard.h"
+#include "process/DaemonGuard.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "shell/ControlPath.h"
+#include "control/ControlPath.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "shell/ControlServer.h"
+#include "control/ControlServer.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/ControlClient.h"
+#include "control/ControlClient.h"
 
 #include <fcntl.h>
 #include <poll.h>

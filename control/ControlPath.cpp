@@ -1,4 +1,4 @@
-#include "shell/ControlPath.h"
+#include "control/ControlPath.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

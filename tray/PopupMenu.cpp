@@ -1,4 +1,4 @@
-#include "shell/PopupMenu.h"
+#include "tray/PopupMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "shell/DBusTypes.h"
+#include "tray/DBusTypes.h"
 
 #include <QDBusMetaType>
 #include <QIcon>

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/DaemonProcess.h"
-#include "shell/Seams.h"
+#include "process/DaemonProcess.h"
+#include "process/IDaemonLauncher.h"
 
 class QSocketNotifier;
 class QTimer;

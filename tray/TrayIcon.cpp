@@ -1,4 +1,4 @@
-#include "shell/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -6,7 +6,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "shell/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
+#include "tray/WaylandSession.h"
 
 namespace nuvaro {
 
@@ -76,6 +77,9 @@ void TTrayIcon::Update() {
 }
 
 void TTrayIcon::ShowEmbedded(bool Visible) {
+    // A Wayland session has no XEmbed tray: only a StatusNotifier one shows the icon there, and a
+    // QSystemTrayIcon would only look for the X11 tray.
+    if (OnWaylandSession()) return;
     if (!Visible) {
         if (Embedded) Embedded->hide();
         return;

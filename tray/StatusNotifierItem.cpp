@@ -1,4 +1,4 @@
-#include "shell/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -6,6 +6,8 @@
 #include <QDBusMessage>
 #include <QMenu>
 #include <utility>
+
+#include "tray/ContextMenuPopup.h"
 
 namespace nuvaro {
 
@@ -82,7 +84,7 @@ void TStatusNotifierItem::Unregister() {
 
 void TStatusNotifierItem::ContextMenu(int X, int Y) {
     // Trays that draw no dbusmenu ask the item to open its menu itself.
-    if (PopupMenu) PopupMenu->popup(QPoint(X, Y));
+    if (PopupMenu) PopUpContextMenu(*PopupMenu, QPoint(X, Y));
 }
 
 void TStatusNotifierItem::Activate(int, int) {}

@@ -1,4 +1,4 @@
-#include "shell/DaemonProcess.h"
+#include "process/DaemonProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/DaemonGuard.h"
+#include "process/DaemonGuard.h"
 
 namespace nuvaro {
 

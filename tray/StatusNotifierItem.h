@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "shell/DBusMenu.h"
-#include "shell/DBusTypes.h"
+#include "tray/DBusMenu.h"
+#include "tray/DBusTypes.h"
 
 class QMenu;
 

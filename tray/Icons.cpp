@@ -1,4 +1,4 @@
-#include "shell/Icons.h"
+#include "tray/Icons.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "shell/DaemonLauncher.h"
+#include "process/DaemonLauncher.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
