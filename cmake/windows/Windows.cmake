@@ -10,3 +10,7 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run --dlls
                                     ${NUVARO_WINDOWS_PREFIX}/bin)
 endif()
+
+# The programs, their DLLs and the plugins share one folder: the daemon is found beside the shell.
+set(CMAKE_INSTALL_BINDIR .)
+set(NUVARO_DAEMON_DIR .)
