@@ -33,17 +33,23 @@ free_port() {
   done
 }
 
-# start_sites NUVARO_SITES FOLDER: the stand-in balance endpoint and provider sites; their base
-# addresses go to FOLDER/sites.out.
+# start_sites NUVARO_SITES CA_FOLDER FOLDER: the stand-in balance endpoint and provider sites, the
+# HTTPS ones with the test CA's server certificate; their base addresses go to FOLDER/sites.out.
 start_sites() {
-  "$1" --account "e2e:e2e-pass:1500000000" >"$2/sites.out" 2>"$2/sites.err" &
+  "$1" --account "e2e:e2e-pass:1500000000" --cert "$2/server.crt" --key "$2/server.key" \
+    >"$3/sites.out" 2>"$3/sites.err" &
   pids+=($!)
-  wait_for 30 grep -q . "$2/sites.out" || fail "nuvaro_sites did not start"
+  wait_for 30 grep -q . "$3/sites.out" || fail "nuvaro_sites did not start"
 }
 
 # site_base NAME FOLDER: the base address of one stand-in site.
 site_base() {
   tr ' ' '\n' <"$2/sites.out" | sed -n "s/^$1=//p" | head -n 1
+}
+
+# A Linux path as Wine's Windows programs name it.
+windows_path() {
+  printf 'Z:%s' "${1//\//\\}"
 }
 
 # True while a Windows process of that image name runs in the test's Wine prefix.
