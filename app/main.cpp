@@ -11,6 +11,7 @@
 #include "control/CommandLine.h"
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
+#include "info/CaBundle.h"
 #include "info/HttpClient.h"
 #include "info/Settings.h"
 #include "info/WorkFolder.h"
@@ -72,12 +73,10 @@ int RunTray(int Argc, char** Argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     TCurlGlobal Curl;
-    const char* PathList = GetEnv("PATH");
     THttpClient Http(Settings.HttpTimeoutSeconds,
-                     Curl.HasTls() ? FindCaBundle(QApplication::applicationDirPath().toStdString(),
-                                                  std::filesystem::current_path().string(),
-                                                  PathList ? PathList : "")
-                                   : std::string());
+                     Curl.HasTls()
+                         ? SearchCaBundle(QApplication::applicationDirPath().toStdString(), GetEnv)
+                         : std::string());
     TEventLoopHttp Transfers(Http);
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;

@@ -1,11 +1,5 @@
 #include "daemon/DaemonLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 namespace nuvaro {
 
 std::string FormatStamp(std::time_t Time) {
@@ -48,15 +42,6 @@ std::string FormatAcctLine(std::time_t Time, std::string_view Login, std::string
     return Line;
 }
 
-TDaemonLog::TDaemonLog(const std::string& Path) {
-    Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (Fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + Path);
-}
-
-TDaemonLog::~TDaemonLog() {
-    ::close(Fd);
-}
-
 void TDaemonLog::Line(std::string_view Text) {
     std::string Bytes = FormatStamp(std::time(nullptr));
     Bytes += ' ';
@@ -67,13 +52,6 @@ void TDaemonLog::Line(std::string_view Text) {
 
 void TDaemonLog::Acct(std::string_view Login, std::string_view Host, const TTrafficCounts& Counts) {
     Write(FormatAcctLine(std::time(nullptr), Login, Host, Counts));
-}
-
-void TDaemonLog::Write(const std::string& Bytes) {
-    // One call per line; only an interrupted call is repeated. A short write (a full disk) is not
-    // completed by a second call, which another writer's line could split.
-    while (::write(Fd, Bytes.data(), Bytes.size()) < 0 && errno == EINTR) {
-    }
 }
 
 }  // namespace nuvaro

@@ -27,8 +27,9 @@ std::string EscapeAcctField(std::string_view Field);
 std::string FormatAcctLine(std::time_t Time, std::string_view Login, std::string_view Host,
                            const TTrafficCounts& Counts);
 
-// The daemon's log, opened for appending. Every line goes out in a single write(2) on the
-// O_APPEND descriptor, so a process killed at any moment leaves only whole lines behind.
+// The daemon's log, opened for appending. Every line goes out in a single write on a descriptor
+// (a handle on Windows) that only appends, so a process killed at any moment leaves only whole
+// lines behind.
 class TDaemonLog {
 public:
     // Raises std::system_error when the file cannot be opened.
@@ -44,7 +45,7 @@ public:
 private:
     void Write(const std::string& Bytes);
 
-    int Fd = -1;
+    intptr_t Fd = -1;  // a descriptor, or a Windows HANDLE
 };
 
 }  // namespace nuvaro

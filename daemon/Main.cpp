@@ -2,7 +2,6 @@
 // the relays its locals describe, and appends accounting lines to its log.
 
 #include <charconv>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -10,6 +9,7 @@
 
 #include "config/Config.h"
 #include "daemon/Daemon.h"
+#include "daemon/PrepareProcess.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::chrono::milliseconds AcctInterval() {
 }  // namespace
 
 int main() {
-    std::signal(SIGPIPE, SIG_IGN);
+    nuvaro::PrepareProcess();
 
     nuvaro::TConfig Config;
     try {

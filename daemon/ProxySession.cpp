@@ -1,11 +1,10 @@
 #include "daemon/ProxySession.h"
 
-#include <sys/socket.h>
-
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
+
+#include "daemon/SocketPeek.h"
 
 namespace nuvaro {
 
@@ -113,9 +112,7 @@ bool TProxySession::CanReuseOrigin() {
     if (!HasOrigin() || Request.IsConnect || KeyOf(Request) != OriginKey) return false;
     // An origin that closed its end meanwhile shows an end of file; one that sent anything
     // unasked is not trusted with another request either.
-    char Byte;
-    const ssize_t Peeked = ::recv(Origin.native_handle(), &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return Peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    return IsIdle(Origin);
 }
 
 void TProxySession::Connect() {

@@ -1,11 +1,9 @@
 #include "info/Balance.h"
 
-#include <openssl/evp.h>
-
 #include <limits>
-#include <stdexcept>
 
 #include "config/Text.h"
+#include "info/Md5.h"
 
 namespace nuvaro {
 
@@ -16,13 +14,8 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 }  // namespace
 
 std::string Md5Hex(std::string_view Text) {
-    unsigned char Digest[EVP_MAX_MD_SIZE];
-    unsigned int Length = 0;
-    if (EVP_Digest(Text.data(), Text.size(), Digest, &Length, EVP_md5(), nullptr) != 1)
-        throw std::runtime_error("MD5 is not available");
     std::string Hex;
-    for (unsigned int I = 0; I < Length; ++I) {
-        const unsigned char Byte = Digest[I];
+    for (const unsigned char Byte : Md5Digest(Text)) {
         Hex += HexDigits[Byte >> 4];
         Hex += HexDigits[Byte & 0x0F];
     }

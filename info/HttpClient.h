@@ -38,7 +38,7 @@ inline constexpr size_t MaxAnswerBytes = 4 * 1024 * 1024;
 // Begin and Finish, on an event loop that drives the handle (see THttpMulti); one at a time.
 class THttpClient : public IHttp {
 public:
-    // TimeoutSeconds limits each whole transfer. CaBundle is a path from FindCaBundle, or empty.
+    // TimeoutSeconds limits each whole transfer. CaBundle is a path from SearchCaBundle, or empty.
     THttpClient(long TimeoutSeconds, const std::string& CaBundle);
     ~THttpClient() override;
     THttpClient(const THttpClient&) = delete;

@@ -19,32 +19,34 @@ CURL* Easy(void* Handle) {
 
 }  // namespace
 
+struct TMultiCallbacks {
+    static int OnSocket(CURL*, curl_socket_t Fd, int What, void* Self, void*) {
+        int Events = THttpMulti::None;
+        if (What == CURL_POLL_IN || What == CURL_POLL_INOUT) Events |= THttpMulti::Read;
+        if (What == CURL_POLL_OUT || What == CURL_POLL_INOUT) Events |= THttpMulti::Write;
+        static_cast<THttpMulti*>(Self)->Hooks.Watch(static_cast<THttpMulti::TSocket>(Fd), Events);
+        return 0;
+    }
+
+    static int OnTimer(CURLM*, long Milliseconds, void* Self) {
+        static_cast<THttpMulti*>(Self)->Hooks.Timer(Milliseconds);
+        return 0;
+    }
+};
+
 THttpMulti::THttpMulti(THttpClient& HttpClient, THooks LoopHooks)
     : Client(HttpClient), Hooks(std::move(LoopHooks)), Multi(curl_multi_init()) {
     if (Multi == nullptr) throw std::bad_alloc();
     CURLM* M = nuvaro::Multi(Multi);
-    curl_multi_setopt(M, CURLMOPT_SOCKETFUNCTION, &THttpMulti::OnSocket);
+    curl_multi_setopt(M, CURLMOPT_SOCKETFUNCTION, &TMultiCallbacks::OnSocket);
     curl_multi_setopt(M, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(M, CURLMOPT_TIMERFUNCTION, &THttpMulti::OnTimer);
+    curl_multi_setopt(M, CURLMOPT_TIMERFUNCTION, &TMultiCallbacks::OnTimer);
     curl_multi_setopt(M, CURLMOPT_TIMERDATA, this);
 }
 
 THttpMulti::~THttpMulti() {
     Cancel();
     curl_multi_cleanup(nuvaro::Multi(Multi));
-}
-
-int THttpMulti::OnSocket(void*, int Fd, int What, void* Self, void*) {
-    int Events = None;
-    if (What == CURL_POLL_IN || What == CURL_POLL_INOUT) Events |= Read;
-    if (What == CURL_POLL_OUT || What == CURL_POLL_INOUT) Events |= Write;
-    static_cast<THttpMulti*>(Self)->Hooks.Watch(Fd, Events);
-    return 0;
-}
-
-int THttpMulti::OnTimer(void*, long Milliseconds, void* Self) {
-    static_cast<THttpMulti*>(Self)->Hooks.Timer(Milliseconds);
-    return 0;
 }
 
 bool THttpMulti::Start(const TProxy& Proxy, const THttpCall& Call,
@@ -69,7 +71,7 @@ void THttpMulti::Cancel() {
     Done = nullptr;
 }
 
-void THttpMulti::SocketReady(int Fd, int Events) {
+void THttpMulti::SocketReady(TSocket Fd, int Events) {
     int Mask = 0;
     if (Events & Read) Mask |= CURL_CSELECT_IN;
     if (Events & Write) Mask |= CURL_CSELECT_OUT;
@@ -77,17 +79,18 @@ void THttpMulti::SocketReady(int Fd, int Events) {
 }
 
 void THttpMulti::TimerFired() {
-    Act(CURL_SOCKET_TIMEOUT, 0);
+    Act(static_cast<TSocket>(CURL_SOCKET_TIMEOUT), 0);
 }
 
-void THttpMulti::Act(int Fd, int Mask) {
+void THttpMulti::Act(TSocket Fd, int Mask) {
     if (!Running) return;
     if (!Ready) {
         Complete(false);
         return;
     }
     int StillRunning = 0;
-    curl_multi_socket_action(nuvaro::Multi(Multi), Fd, Mask, &StillRunning);
+    curl_multi_socket_action(nuvaro::Multi(Multi), static_cast<curl_socket_t>(Fd), Mask,
+                             &StillRunning);
     int Queued = 0;
     while (CURLMsg* Message = curl_multi_info_read(nuvaro::Multi(Multi), &Queued)) {
         if (Message->msg != CURLMSG_DONE) continue;

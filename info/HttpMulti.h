@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,9 +14,11 @@ namespace nuvaro {
 class THttpMulti {
 public:
     enum EWatch { None = 0, Read = 1, Write = 2 };
+    // A socket as the platform names it: a descriptor, or a Windows SOCKET.
+    using TSocket = std::intptr_t;
     struct THooks {
         // Watch Fd for these events (a mix of Read and Write), or stop watching it (None).
-        std::function<void(int Fd, int Events)> Watch;
+        std::function<void(TSocket Fd, int Events)> Watch;
         // Call TimerFired after Milliseconds (0: as soon as possible), or never (-1).
         std::function<void(long Milliseconds)> Timer;
     };
@@ -33,13 +36,13 @@ public:
     bool Busy() const { return Running; }
 
     // The event loop reports a watched socket's readiness (a mix of Read and Write).
-    void SocketReady(int Fd, int Events);
+    void SocketReady(TSocket Fd, int Events);
     void TimerFired();
 
 private:
-    static int OnSocket(void* Easy, int Fd, int What, void* Self, void* SocketData);
-    static int OnTimer(void* Multi, long Milliseconds, void* Self);
-    void Act(int Fd, int Events);
+    // libcurl's callbacks, with its own types.
+    friend struct TMultiCallbacks;
+    void Act(TSocket Fd, int Events);
     void Complete(bool Succeeded);
 
     THttpClient& Client;

@@ -38,9 +38,11 @@ constexpr TSiteVar kSiteVars[] = {
 constexpr const char* kBalanceVar = "NUVARO_BALANCE_URL";
 constexpr const char* kBalanceDefault = "http://balance.nuvaro.example";
 constexpr const char* kDaemonVar = "NUVARO_DAEMON";
-constexpr const char* kDaemonDefault = "./nuvaro_daemon";
-constexpr const char* kDaemonDefaultHelp =
-    "./nuvaro_daemon when there, else the one installed with the program";
+// The platform's name for programs: nuvaro_daemon.exe on Windows.
+constexpr const char* kDaemonFile = "nuvaro_daemon" NUVARO_EXECUTABLE_SUFFIX;
+constexpr const char* kDaemonDefault = "./nuvaro_daemon" NUVARO_EXECUTABLE_SUFFIX;
+constexpr const char* kDaemonDefaultHelp = "./nuvaro_daemon" NUVARO_EXECUTABLE_SUFFIX
+                                           " when there, else the one installed with the program";
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
 
@@ -87,7 +89,7 @@ bool TSettings::IsKnownServer(std::string_view Host) const {
 std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFolder,
                              const std::string& InstalledDaemon) {
     if (Configured != nullptr && *Configured != '\0') return Configured;
-    if (EntryExists(WorkFolder + "/nuvaro_daemon")) return kDaemonDefault;
+    if (EntryExists(WorkFolder + "/" + kDaemonFile)) return kDaemonDefault;
     if (!InstalledDaemon.empty() && EntryExists(InstalledDaemon)) return InstalledDaemon;
     return kDaemonDefault;
 }

@@ -1,16 +1,11 @@
 #include "info/TrafficLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "config/Errors.h"
 #include "info/TrafficLine.h"
@@ -50,58 +45,32 @@ std::optional<int32_t> PlainDigits(const char* Text, size_t Length) {
     return static_cast<int32_t>(Value);
 }
 
-[[noreturn]] void ThrowSystemError(const char* What, const std::string& Path) {
-    throw std::system_error(errno, std::generic_category(),
-                            std::string(What) + " \"" + Path + "\"");
-}
-
 }  // namespace
 
-TTrafficLog::~TTrafficLog() {
-    CloseFile();
-}
-
-void TTrafficLog::CloseFile() {
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-}
-
 void TTrafficLog::Open(const std::string& Path) {
-    CloseFile();
+    File.Close();
     std::error_code Error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(Path, Error))) return;
-    // Non-blocking, so that a FIFO of that name cannot hang the shell; only a file is followed.
-    const int NewFd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (NewFd < 0) {
-        const int Code = errno;
-        throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(Code));
-    }
-    struct stat Status {};
-    if (::fstat(NewFd, &Status) != 0 || !S_ISREG(Status.st_mode)) {
-        const int Code = S_ISDIR(Status.st_mode) ? EISDIR : EINVAL;
-        ::close(NewFd);
-        throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(Code));
-    }
-    Fd = NewFd;
+    File.Open(Path);
     FilePath = Path;
     Totals = {};
     Partial.clear();
     SkippingLongLine = false;
-    Position = Status.st_size;
+    Position = File.Size(FilePath);
     Pass = EPass::None;
     // Eight spare bytes let a field at the block's end be loaded as one word.
     Block.resize(BlockSize + 8);
 }
 
 bool TTrafficLog::Read(const TDate& Today) {
-    if (Fd < 0) return false;
+    if (!File.IsOpen()) return false;
     while (!ReadStep(Today, SIZE_MAX)) {
     }
     return true;
 }
 
 bool TTrafficLog::ReadStep(const TDate& Today, size_t MaxBytes) {
-    if (Fd < 0) return true;
+    if (!File.IsOpen()) return true;
     try {
         if (Pass == EPass::None) {
             Pass = EPass::FollowedFile;
@@ -124,20 +93,7 @@ bool TTrafficLog::ReadStep(const TDate& Today, size_t MaxBytes) {
 }
 
 bool TTrafficLog::FollowNewFile() {
-    struct stat Named {};
-    struct stat Followed {};
-    if (::stat(FilePath.c_str(), &Named) != 0 || ::fstat(Fd, &Followed) != 0) return false;
-    if (Named.st_dev == Followed.st_dev && Named.st_ino == Followed.st_ino) return false;
-    if (!S_ISREG(Named.st_mode)) return false;
-    const int NewFd = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (NewFd < 0) return false;
-    // The name may have changed again since the check above.
-    if (::fstat(NewFd, &Named) != 0 || !S_ISREG(Named.st_mode)) {
-        ::close(NewFd);
-        return false;
-    }
-    CloseFile();
-    Fd = NewFd;
+    if (!File.OpenIfReplaced(FilePath)) return false;
     Position = 0;
     Partial.clear();
     SkippingLongLine = false;
@@ -145,9 +101,7 @@ bool TTrafficLog::FollowNewFile() {
 }
 
 void TTrafficLog::BeginFile() {
-    struct stat Status {};
-    if (::fstat(Fd, &Status) != 0) ThrowSystemError("Cannot read", FilePath);
-    PassEnd = Status.st_size;
+    PassEnd = File.Size(FilePath);
     if (PassEnd < Position) {
         // Cut below what was read: a new log in the same file, read from its start.
         Position = 0;
@@ -160,14 +114,12 @@ bool TTrafficLog::ReadOpenFile(const TDate& Today, size_t MaxBytes) {
     size_t Done = 0;
     while (Position < PassEnd) {
         const auto Want = static_cast<size_t>(std::min<int64_t>(BlockSize, PassEnd - Position));
-        const ssize_t Got = ::pread(Fd, Block.data(), Want, Position);
-        if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) ThrowSystemError("Cannot read", FilePath);
+        const size_t Got = File.ReadAt(Block.data(), Want, Position, FilePath);
         // Cut while the pass went on: the next pass sees it.
         if (Got == 0) break;
-        ReadBlock(std::string_view(Block.data(), static_cast<size_t>(Got)), Today);
-        Position += Got;
-        Done += static_cast<size_t>(Got);
+        ReadBlock(std::string_view(Block.data(), Got), Today);
+        Position += static_cast<int64_t>(Got);
+        Done += Got;
         if (Done >= MaxBytes && Position < PassEnd) return false;
     }
     return true;

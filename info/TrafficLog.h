@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "info/ByteIndex.h"
+#include "info/LogFile.h"
 
 namespace nuvaro {
 
@@ -60,7 +61,6 @@ inline constexpr std::string_view DesignEconomyCaption = "Economy";
 class TTrafficLog {
 public:
     TTrafficLog() = default;
-    ~TTrafficLog();
     TTrafficLog(const TTrafficLog&) = delete;
     TTrafficLog& operator=(const TTrafficLog&) = delete;
 
@@ -69,7 +69,7 @@ public:
     // position is put at its end. The start-up sequence follows this with a first Read.
     void Open(const std::string& Path);
 
-    bool LogOpen() const { return Fd >= 0; }
+    bool LogOpen() const { return File.IsOpen(); }
 
     // One reading pass over what was appended since the last one. Returns false when the log is
     // not open (nothing to show). A line whose date cannot be read ends the pass with
@@ -106,9 +106,8 @@ private:
     void CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr);
     bool IsToday(std::string_view Head, const TDate& Today);
     void HoldPartial(std::string_view Bytes);
-    void CloseFile();
 
-    int Fd = -1;
+    TLogFile File;
     std::string FilePath;
     int64_t Position = 0;  // file offset of the next byte to read
     EPass Pass = EPass::None;

@@ -5,7 +5,7 @@
 namespace nuvaro {
 
 TEventLoopHttp::TEventLoopHttp(THttpClient& Client)
-    : Multi(Client, {[this](int Fd, int Events) { Watch(Fd, Events); },
+    : Multi(Client, {[this](THttpMulti::TSocket Fd, int Events) { Watch(Fd, Events); },
                      [this](long Milliseconds) {
                          if (Milliseconds < 0)
                              Timer.stop();
@@ -20,7 +20,7 @@ TEventLoopHttp::~TEventLoopHttp() {
     CancelAll();
 }
 
-void TEventLoopHttp::Watch(int Fd, int Events) {
+void TEventLoopHttp::Watch(THttpMulti::TSocket Fd, int Events) {
     TWatch& Each = Watches[Fd];
     const auto Want = [this, Fd](std::unique_ptr<QSocketNotifier>& Notifier,
                                  QSocketNotifier::Type Type, int Flag, bool On) {

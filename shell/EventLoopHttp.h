@@ -29,10 +29,10 @@ private:
         std::unique_ptr<QSocketNotifier> Read;
         std::unique_ptr<QSocketNotifier> Write;
     };
-    void Watch(int Fd, int Events);
+    void Watch(THttpMulti::TSocket Fd, int Events);
 
     QTimer Timer;
-    std::map<int, TWatch> Watches;
+    std::map<THttpMulti::TSocket, TWatch> Watches;
     std::weak_ptr<TOneShot<std::string>> Current;
     THttpMulti Multi;
 };

@@ -271,7 +271,7 @@ TEST_F(HttpClientTest, AnAnswerPastTheCapFailsAndTheNextOneComes) {
 class TPollLoop {
 public:
     THttpMulti::THooks Hooks() {
-        return {[this](int Fd, int Events) {
+        return {[this](THttpMulti::TSocket Fd, int Events) {
                     if (Events == THttpMulti::None)
                         Watched.erase(Fd);
                     else
@@ -285,7 +285,7 @@ public:
         for (int I = 0; I < Turns && !Done; ++I) {
             std::vector<pollfd> Fds;
             for (const auto& [Fd, Events] : Watched)
-                Fds.push_back({Fd,
+                Fds.push_back({static_cast<int>(Fd),
                                static_cast<short>(((Events & THttpMulti::Read) ? POLLIN : 0) |
                                                   ((Events & THttpMulti::Write) ? POLLOUT : 0)),
                                0});
@@ -307,7 +307,7 @@ public:
     }
 
 private:
-    std::map<int, int> Watched;
+    std::map<THttpMulti::TSocket, int> Watched;
     long TimerMs = -1;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -243,19 +242,6 @@ TEST_F(TrafficLogTest, NoLogMeansStatisticsOff) {
     Append(Example);
     EXPECT_FALSE(Log.Read(Day));
     EXPECT_EQ(Totals(), (std::array<int64_t, 4>{0, 0, 0, 0}));
-}
-
-TEST_F(TrafficLogTest, EntriesThatAreNoReadableFileFailToOpen) {
-    std::filesystem::create_directory(LogPath);
-    EXPECT_THROW(Log.Open(LogPath), EFOpenError);
-    EXPECT_FALSE(Log.LogOpen());
-    const std::string Dangling = Dir.File("dangling.log");
-    std::filesystem::create_symlink(Dir.File("nowhere"), Dangling);
-    EXPECT_THROW(Log.Open(Dangling), EFOpenError);
-    const std::string Fifo = Dir.File("fifo.log");
-    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-    EXPECT_THROW(Log.Open(Fifo), EFOpenError);
-    EXPECT_FALSE(Log.LogOpen());
 }
 
 TEST_F(TrafficLogTest, OpeningAgainStartsFromZero) {

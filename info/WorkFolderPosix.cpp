@@ -31,24 +31,11 @@ std::string HomeFolder(const TEnvFn& GetEnv) {
 
 }  // namespace
 
-bool EntryExists(const std::string& Path) {
-    std::error_code Ignored;
-    return fs::exists(fs::symlink_status(Path, Ignored));
-}
-
 std::string PerUserFolder(const TEnvFn& GetEnv) {
     const char* DataHome = GetEnv("XDG_DATA_HOME");
     // The base directory rules ignore a relative value.
     if (DataHome != nullptr && *DataHome == '/') return (fs::path(DataHome) / "nuvaro").string();
     return (fs::path(HomeFolder(GetEnv)) / ".local/share/nuvaro").string();
-}
-
-std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEnv) {
-    const fs::path Start(StartFolder);
-    if (EntryExists((Start / "nuvaro.conf").string()) ||
-        EntryExists((Start / "nuvaro.conf.orig").string()))
-        return StartFolder;
-    return PerUserFolder(GetEnv);
 }
 
 void MakePrivateFolder(const std::string& Path) {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <string_view>
 #include <vector>
 
 #include "config/Errors.h"
+#include "config/TempName.h"
 
 namespace nuvaro {
 
@@ -24,25 +24,10 @@ namespace {
     throw EFCreateError("Cannot create file \"" + Path.string() + "\". " + std::strerror(Error));
 }
 
-// The temporary copies are named as mkstemp names them: a dot, the target's name, a dot and six
-// letters or digits.
-constexpr std::string_view kNameLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr size_t kRandomLength = 6;
-
-std::string TempPrefix(const fs::path& Target) {
-    return "." + Target.filename().string() + ".";
-}
-
-bool IsTempName(const std::string& Name, const std::string& Prefix) {
-    if (Name.size() != Prefix.size() + kRandomLength || !Name.starts_with(Prefix)) return false;
-    return Name.find_first_not_of(kNameLetters, Prefix.size()) == std::string::npos;
-}
-
 // A save killed before it could clean up leaves its named copy (often the whole file, passwords
 // and all); the next save removes such copies of this target, and only those that are ours.
 void SweepLeftovers(const fs::path& Target) {
-    const std::string Prefix = TempPrefix(Target);
+    const std::string Prefix = TempPrefix(Target.filename().string());
     std::error_code Error;
     for (fs::directory_iterator It(Target.parent_path(), Error), End; !Error && It != End;
          It.increment(Error)) {
@@ -71,7 +56,7 @@ int LinkDescriptor(int Fd, const std::string& Name) {
 class TTempFile {
 public:
     explicit TTempFile(const fs::path& Target)
-        : Dir(Target.parent_path()), Prefix(TempPrefix(Target)) {
+        : Dir(Target.parent_path()), Prefix(TempPrefix(Target.filename().string())) {
         Fd = ::open(Dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (Fd >= 0) return;
         if (errno != EOPNOTSUPP && errno != EISDIR) CreateError(Target, errno);

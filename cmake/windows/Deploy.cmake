@@ -1,0 +1,17 @@
+# The runnable Windows folder: the programs side by side with the DLLs and Qt plugins they load.
+# `cmake --install <build> --prefix <folder>` lays it out; windeployqt does not run in a cross build.
+set(deps ${NUVARO_WINDOWS_PREFIX})
+set(mingw_runtime /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
+                  /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
+                  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
+
+# The daemon links zlib.
+install(FILES ${mingw_runtime} /usr/x86_64-w64-mingw32/lib/zlib1.dll DESTINATION .)
+
+if(TARGET nuvaro_shell)
+  install(FILES ${deps}/bin/libcurl.dll ${deps}/bin/Qt6Core.dll ${deps}/bin/Qt6Gui.dll
+                ${deps}/bin/Qt6Widgets.dll ${deps}/bin/Qt6Network.dll ${deps}/bin/Qt6Svg.dll
+          DESTINATION .)
+  install(FILES ${deps}/plugins/platforms/qwindows.dll DESTINATION platforms)
+  install(FILES ${deps}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+endif()

@@ -1,0 +1,16 @@
+# What the Windows build adds to the project's own rules.
+
+# Windows 10 and later: the API level Asio and the platform files are written for.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+# mingw's C library offers localtime_r and its kin under this name.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# Cross-built tests run under Wine.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run --dlls
+                                    ${NUVARO_WINDOWS_PREFIX}/bin)
+endif()
+
+# The programs, their DLLs and the plugins share one folder: the daemon is found beside the shell.
+set(CMAKE_INSTALL_BINDIR .)
+set(NUVARO_DAEMON_DIR .)
