@@ -1,4 +1,6 @@
 // The entry point: the command line, the settings and the application object, wired together.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <cstdlib>
@@ -38,10 +40,24 @@ std::string InstalledDaemon() {
     return (Self.parent_path() / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
 }
 
+// Every connection of the control channel holds a descriptor: the soft limit, often 1024, is
+// raised to the hard one. Returns the limit the shell then has.
+size_t RaiseDescriptorLimit() {
+    rlimit Limit{};
+    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0) return 1024;
+    if (Limit.rlim_cur < Limit.rlim_max) {
+        const rlim_t Soft = Limit.rlim_cur;
+        Limit.rlim_cur = Limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &Limit) != 0) Limit.rlim_cur = Soft;
+    }
+    return static_cast<size_t>(Limit.rlim_cur);
+}
+
 int RunTray(int Argc, char** Argv) {
+    const size_t Descriptors = RaiseDescriptorLimit();
     // Before anything reads a file: every relative path of the shell and the daemon is in here.
     const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
-    MakePrivateFolder(Folder);
+    PrepareWorkFolder(Folder);
     std::filesystem::current_path(Folder);
     const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
     const TInstanceLock Lock(Paths.Lock);
@@ -87,7 +103,8 @@ int RunTray(int Argc, char** Argv) {
                             [&Form](const QString& Name, std::function<void()> Done) {
                                 return Form.Click(Name, std::move(Done));
                             },
-                            [&Boxes] { return Boxes.DismissNewest(); }});
+                            [&Boxes] { return Boxes.DismissNewest(); }},
+                           ControlLimitsFor(Descriptors));
     // Listening before start-up: a box that start-up opens can be answered through the channel.
     Control.Listen(QString::fromStdString(Paths.Socket));
 

@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file a write would land in: symbolic links are followed, also to a file not yet there.
-fs::path Target(const std::string& FileName) {
-    std::error_code Error;
-    fs::path Path = fs::absolute(FileName, Error).lexically_normal();
-    for (int Hop = 0; Hop < 40 && fs::is_symlink(fs::symlink_status(Path, Error)); ++Hop) {
-        const fs::path Link = fs::read_symlink(Path, Error);
-        if (Error) break;
-        Path = (Path.parent_path() / Link).lexically_normal();
-    }
-    return Path;
-}
-
 [[noreturn]] void CreateError(const fs::path& Path, int Error) {
     throw EFCreateError("Cannot create file \"" + Path.string() + "\". " + std::strerror(Error));
 }
@@ -153,24 +141,25 @@ void SyncDirectory(const fs::path& Dir) {
 }  // namespace
 
 void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes) {
-    const fs::path Path = Target(FileName);
+    std::error_code NoPath;
+    const fs::path Path = fs::absolute(FileName, NoPath).lexically_normal();
 
-    // The target must be writable as it stands: a file we could not have written in place is
-    // not silently replaced either.
-    mode_t Mode = 0600;
+    // A symbolic link is replaced, never followed. Any other entry must be writable as it
+    // stands: a file we could not have written in place is not silently replaced either.
     struct stat Existing {};
-    const bool Exists = ::stat(Path.c_str(), &Existing) == 0;
-    if (Exists) {
-        const int Probe = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const bool Exists = ::lstat(Path.c_str(), &Existing) == 0;
+    const bool IsLink = Exists && S_ISLNK(Existing.st_mode);
+    if (Exists && !IsLink) {
+        const int Probe =
+            ::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (Probe < 0) CreateError(Path, errno);
         ::close(Probe);
-        Mode = Existing.st_mode & 07777;
     }
 
     SweepLeftovers(Path);
     TTempFile Temp(Path);
-    if (::fchmod(Temp.Fd, Mode) != 0) CreateError(Path, errno);
-    if (Exists && (Existing.st_uid != ::geteuid() || Existing.st_gid != ::getegid())) {
+    if (::fchmod(Temp.Fd, 0600) != 0) CreateError(Path, errno);
+    if (Exists && !IsLink && (Existing.st_uid != ::geteuid() || Existing.st_gid != ::getegid())) {
         // Keep the owner where we may (root editing a user's file); failing that is harmless.
         [[maybe_unused]] int Ignored = ::fchown(Temp.Fd, Existing.st_uid, Existing.st_gid);
     }

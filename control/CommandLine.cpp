@@ -84,7 +84,9 @@ std::string HelpText(const std::string& WorkFolder) {
         Text << "  " << std::left << std::setw(26) << Name << ' ' << Meaning << '\n';
     };
     for (const auto& [Name, Default] : SettingsVariables()) Variable(Name, "default: " + Default);
-    Variable("XDG_RUNTIME_DIR", "where the control socket is; default: /tmp/nuvaro-shell-<uid>");
+    Variable("XDG_RUNTIME_DIR",
+             "where the control socket is when it is this user's own private folder; "
+             "default: /tmp/nuvaro-shell-<uid>");
     Variable("XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share");
     return Text.str();
 }

@@ -66,6 +66,13 @@ EIo ReadAll(int Fd, std::string& Bytes, Clock::time_point Deadline) {
     }
 }
 
+// The user of the process that listens at the other end, as the kernel recorded it.
+bool SameUser(int Fd) {
+    ucred Peer{};
+    socklen_t Size = sizeof Peer;
+    return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Peer, &Size) == 0 && Peer.uid == getuid();
+}
+
 std::string TimeOutError(std::chrono::milliseconds Limit) {
     const auto Seconds = std::chrono::duration<double>(Limit).count();
     std::string Text = std::to_string(Seconds);
@@ -103,6 +110,11 @@ TControlReply SendControlCommand(const std::string& SocketPath, const std::strin
         return Reply;
     }
     Reply.Connected = true;
+    if (!SameUser(Fd)) {
+        close(Fd);
+        Reply.Error = "the listener at " + SocketPath + " is another user's, not this user's shell";
+        return Reply;
+    }
     fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
     std::string Answer;
     EIo Outcome = SendAll(Fd, Command + '\n', Deadline);

@@ -19,7 +19,8 @@ struct TControlReply {
 };
 
 // Sends one command line ("status", "click NAME", "dismiss") and reads the answer to its end,
-// within Limit from the call; a shell that has not answered by then is an error.
+// within Limit from the call; a shell that has not answered by then is an error. A listener of
+// another user is an error too: it is told nothing and believed in nothing.
 TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
                                  std::chrono::milliseconds Limit);
 

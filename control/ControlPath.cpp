@@ -17,13 +17,22 @@ std::string SystemError(const std::string& What, int Error) {
     return What + ": " + std::strerror(Error);
 }
 
-// Another user could have created the directory first; it is only used when it is ours and
-// closed to everyone else.
+// Another user could have created the directory first, or be allowed into it; it is only used
+// when it is ours and closed to everyone else.
+bool IsPrivate(const struct stat& Info) {
+    return S_ISDIR(Info.st_mode) && Info.st_uid == getuid() && (Info.st_mode & 077) == 0;
+}
+
+bool IsPrivate(const std::string& Directory) {
+    struct stat Info {};
+    return lstat(Directory.c_str(), &Info) == 0 && IsPrivate(Info);
+}
+
 void CheckPrivate(const std::string& Directory) {
     struct stat Info {};
     if (lstat(Directory.c_str(), &Info) != 0)
         throw std::runtime_error(SystemError(Directory, errno));
-    if (!S_ISDIR(Info.st_mode) || Info.st_uid != getuid() || (Info.st_mode & 077) != 0)
+    if (!IsPrivate(Info))
         throw std::runtime_error(Directory + " is not a private directory of this user");
 }
 
@@ -31,7 +40,7 @@ void CheckPrivate(const std::string& Directory) {
 
 TControlPaths FindControlPaths(const char* RuntimeDir) {
     TControlPaths Paths;
-    if (RuntimeDir != nullptr && *RuntimeDir != '\0') {
+    if (RuntimeDir != nullptr && *RuntimeDir != '\0' && IsPrivate(RuntimeDir)) {
         Paths.Directory = RuntimeDir;
     } else {
         Paths.Directory = "/tmp/nuvaro-shell-" + std::to_string(getuid());

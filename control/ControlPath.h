@@ -11,8 +11,10 @@ struct TControlPaths {
     std::string Lock;    // Directory + "/nuvaro-shell.lock"
 };
 
-// $XDG_RUNTIME_DIR when it is set, else /tmp/nuvaro-shell-<uid>, created with mode 0700. Raises
-// std::runtime_error when the fallback directory exists but is not the user's own private one.
+// $XDG_RUNTIME_DIR when it is the user's own directory closed to everyone else; else (unset, or
+// shared with others, who could put a listener or a lock there) /tmp/nuvaro-shell-<uid>, created
+// with mode 0700. Raises std::runtime_error when that directory exists but is not the user's own
+// private one.
 TControlPaths FindControlPaths(const char* RuntimeDir);
 
 // Holds the per-user instance lock for the life of the object.

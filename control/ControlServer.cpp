@@ -4,59 +4,99 @@
 #include <unistd.h>
 
 #include <QLocalSocket>
-#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 namespace nuvaro {
 
 namespace {
 
 constexpr qsizetype kMaxCommandBytes = 4096;
+// A command line is a few bytes, sent at once: a client that has not sent it by then never will.
+constexpr int kLineTimeoutMs = 5000;
+// Descriptors left to the rest of the shell: the display, the bus, the daemon, HTTP, files.
+constexpr size_t kShellReserve = 128;
+constexpr size_t kMaxUnread = 256;
+constexpr size_t kMaxWaitingClicks = 4096;
 
-bool SameUser(const QLocalSocket* Socket) {
+bool SameUser(int Fd) {
     ucred Peer{};
     socklen_t Size = sizeof Peer;
-    return getsockopt(static_cast<int>(Socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &Peer,
-                      &Size) == 0 &&
-           Peer.uid == getuid();
+    return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Peer, &Size) == 0 && Peer.uid == getuid();
 }
 
 }  // namespace
 
-TControlServer::TControlServer(TControlHooks ControlHooks, QObject* Parent)
-    : QObject(Parent), Hooks(std::move(ControlHooks)) {
-    Server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&Server, &QLocalServer::newConnection, this, &TControlServer::Accept);
+TControlLimits ControlLimitsFor(size_t DescriptorLimit) {
+    const size_t Budget =
+        DescriptorLimit > 2 * kShellReserve ? DescriptorLimit - kShellReserve : DescriptorLimit / 2;
+    const size_t Unread = std::max<size_t>(1, std::min(kMaxUnread, Budget / 4));
+    return {Unread, std::max<size_t>(1, std::min(kMaxWaitingClicks, Budget - Unread))};
 }
+
+TControlServer::TControlServer(TControlHooks ControlHooks, TControlLimits ControlLimits,
+                               QObject* Parent)
+    : QObject(Parent),
+      Hooks(std::move(ControlHooks)),
+      Limits(ControlLimits),
+      Listener([this](int Fd) { Accept(Fd); }) {}
 
 void TControlServer::Listen(const QString& Path) {
-    QLocalServer::removeServer(Path);
-    if (!Server.listen(Path))
-        throw std::runtime_error("cannot listen at " + Path.toStdString() + ": " +
-                                 Server.errorString().toStdString());
+    Listener.Listen(Path.toStdString());
 }
 
-void TControlServer::Accept() {
-    while (QLocalSocket* Socket = Server.nextPendingConnection()) {
-        connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
-        if (!SameUser(Socket)) {
-            Socket->abort();
-            continue;
-        }
-        auto Buffer = std::make_shared<QByteArray>();
-        connect(Socket, &QLocalSocket::readyRead, this, [this, Socket, Buffer] {
-            *Buffer += Socket->readAll();
-            const qsizetype LineEnd = Buffer->indexOf('\n');
-            if (LineEnd < 0) {
-                if (Buffer->size() > kMaxCommandBytes) Socket->abort();
-                return;
-            }
-            disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
-            Serve(Socket, Buffer->left(LineEnd));
-        });
+void TControlServer::Accept(int Fd) {
+    if (!SameUser(Fd)) {
+        close(Fd);
+        return;
     }
+    MakeRoomForOneUnread();
+    auto* Socket = new QLocalSocket(this);
+    if (!Socket->setSocketDescriptor(Fd)) {
+        close(Fd);
+        delete Socket;
+        return;
+    }
+    connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    Unread.emplace_back(Socket);
+    QTimer::singleShot(kLineTimeoutMs, Socket, [this, Socket] {
+        if (!TakeUnread(Socket)) return;
+        Socket->abort();
+        Socket->deleteLater();
+    });
+    auto Buffer = std::make_shared<QByteArray>();
+    connect(Socket, &QLocalSocket::readyRead, this, [this, Socket, Buffer] {
+        *Buffer += Socket->readAll();
+        const qsizetype LineEnd = Buffer->indexOf('\n');
+        if (LineEnd < 0) {
+            if (Buffer->size() > kMaxCommandBytes) Socket->abort();
+            return;
+        }
+        disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
+        TakeUnread(Socket);
+        Serve(Socket, Buffer->left(LineEnd));
+    });
+}
+
+void TControlServer::MakeRoomForOneUnread() {
+    std::erase_if(Unread, [](const QPointer<QLocalSocket>& Each) { return Each.isNull(); });
+    while (Unread.size() >= Limits.Unread) {
+        // The oldest goes, unless its line has come in and merely waits to be read: reading it
+        // serves the command and takes the connection off the list.
+        QLocalSocket* Oldest = Unread.front();
+        if (Oldest->waitForReadyRead(0) && Unread.front() != Oldest) continue;
+        Unread.pop_front();
+        Oldest->abort();
+        Oldest->deleteLater();
+    }
+}
+
+bool TControlServer::TakeUnread(QLocalSocket* Socket) {
+    const auto Found = std::find(Unread.begin(), Unread.end(), Socket);
+    if (Found == Unread.end()) return false;
+    Unread.erase(Found);
+    return true;
 }
 
 void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
@@ -66,19 +106,30 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
     } else if (Command == "dismiss") {
         Answer(Socket, Hooks.Dismiss() ? QString() : QStringLiteral("no message box is open"), {});
     } else if (Command.startsWith("click ")) {
+        if (WaitingClicks >= Limits.WaitingClicks) {
+            Answer(Socket, QStringLiteral("too many clicks are waiting"), Hooks.Status());
+            return;
+        }
+        ++WaitingClicks;
         // Asked for from the event loop, not inside this socket's signal: the handler may start
-        // at once and open modal boxes whose loops serve further connections.
+        // at once and open a modal box whose loop serves further connections.
         QTimer::singleShot(0, this,
                            [this, Target = QPointer<QLocalSocket>(Socket), Name = Command.mid(6)] {
-                               const QString Error = Hooks.Click(Name, [this, Target] {
-                                   if (Target) Answer(Target, {}, Hooks.Status());
-                               });
-                               if (!Error.isEmpty() && Target)
-                                   Answer(Target, Error, Hooks.Status());
+                               AskClick(Target, Name);
                            });
     } else {
         Answer(Socket, QStringLiteral("unknown command"), {});
     }
+}
+
+void TControlServer::AskClick(QPointer<QLocalSocket> Target, const QString& Name) {
+    const QString Error = Hooks.Click(Name, [this, Target] {
+        --WaitingClicks;
+        if (Target) Answer(Target, {}, Hooks.Status());
+    });
+    if (Error.isEmpty()) return;
+    --WaitingClicks;
+    if (Target) Answer(Target, Error, Hooks.Status());
 }
 
 void TControlServer::Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload) {

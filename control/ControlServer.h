@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <cstddef>
+#include <deque>
 #include <functional>
+
+#include "control/LocalListener.h"
 
 class QLocalSocket;
 
@@ -17,26 +21,44 @@ struct TControlHooks {
     std::function<bool()> Dismiss;  // false when no message box is open
 };
 
+// How many connections the server holds at most, so that it never runs out of descriptors.
+struct TControlLimits {
+    size_t Unread = 0;         // connections whose command line has not come in yet
+    size_t WaitingClicks = 0;  // clicks asked for and not yet run to their end
+};
+
+// Limits for a process that may hold DescriptorLimit descriptors (RLIMIT_NOFILE): most of them
+// are left to the server, a reserve to the rest of the shell.
+TControlLimits ControlLimitsFor(size_t DescriptorLimit);
+
 // The shell's end of the control channel: a local socket that only the same user can open. Each
 // connection carries one command line and gets one answer: "ok" or "error <reason>" on the first
-// line, then the status text. Status and dismiss are answered at once, also from inside a modal
-// box's event loop; a click is queued and answered when its handler has run to its end.
+// line, then the status text. Status and dismiss are answered at once, also while a modal box is
+// open; a click is queued and answered when its handler has run to its end. A connection that
+// sends no whole line within a few seconds is dropped; beyond the limit of unread connections the
+// oldest is dropped, beyond the limit of waiting clicks a click is refused at once.
 class TControlServer : public QObject {
     Q_OBJECT
 
 public:
-    explicit TControlServer(TControlHooks Hooks, QObject* Parent = nullptr);
+    TControlServer(TControlHooks Hooks, TControlLimits Limits, QObject* Parent = nullptr);
 
     // Listens at Path, replacing a stale socket left there. Raises std::runtime_error on failure.
     void Listen(const QString& Path);
 
 private:
-    void Accept();
+    void Accept(int Fd);
+    void MakeRoomForOneUnread();
+    bool TakeUnread(QLocalSocket* Socket);
     void Serve(QLocalSocket* Socket, const QByteArray& Line);
+    void AskClick(QPointer<QLocalSocket> Target, const QString& Name);
     static void Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload);
 
     TControlHooks Hooks;
-    QLocalServer Server;
+    TControlLimits Limits;
+    TLocalListener Listener;
+    std::deque<QPointer<QLocalSocket>> Unread;  // oldest first
+    size_t WaitingClicks = 0;
 };
 
 }  // namespace nuvaro

@@ -26,14 +26,16 @@ TDaemon::TDaemon(asio::io_context& IoContext, TDaemonLog& Log,
 
 TDaemon::~TDaemon() = default;
 
-void TDaemon::Listen(const TConfig& Config) {
+bool TDaemon::Listen(const TConfig& Config) {
     // A local named by several remotes of the same name is one listener.
     std::set<const TLocalParams*> Seen;
+    bool AllOpen = true;
     for (const auto& Remote : Config.Remotes) {
         for (const auto& Local : Remote->Locals) {
-            if (Seen.insert(Local.get()).second) OpenListener(*Remote, *Local);
+            if (Seen.insert(Local.get()).second) AllOpen = OpenListener(*Remote, *Local) && AllOpen;
         }
     }
+    return AllOpen;
 }
 
 void TDaemon::Problem(const std::string& Text) {
@@ -41,17 +43,17 @@ void TDaemon::Problem(const std::string& Text) {
     std::cerr << "nuvaro_daemon: " << Text << '\n';
 }
 
-void TDaemon::OpenListener(const TRemoteParams& Remote, const TLocalParams& Local) {
+bool TDaemon::OpenListener(const TRemoteParams& Remote, const TLocalParams& Local) {
     const std::string Where = Local.Host + ":" + std::to_string(Local.Port);
     if (!Local.IsExternal && Local.ServiceInt != 0) {
         Ctx.Log.Line("service " + std::to_string(Local.ServiceInt) + " on " + Where +
                      " is not provided");
-        return;
+        return true;
     }
     if (Local.Port < 0 || Local.Port > 65535 ||
         (Local.IsExternal && (Local.ExtPort <= 0 || Local.ExtPort > 65535))) {
         Problem("cannot listen on " + Where + ": port out of range");
-        return;
+        return false;
     }
     std::error_code Error;
     asio::ip::tcp::endpoint Endpoint;
@@ -65,7 +67,7 @@ void TDaemon::OpenListener(const TRemoteParams& Remote, const TLocalParams& Loca
         const auto Results = Resolver.resolve(Local.Host, std::to_string(Local.Port), Error);
         if (Error || Results.empty()) {
             Problem("cannot listen on " + Where + ": " + Error.message());
-            return;
+            return false;
         }
         Endpoint = *Results.begin();
     }
@@ -78,7 +80,7 @@ void TDaemon::OpenListener(const TRemoteParams& Remote, const TLocalParams& Loca
     if (!Error) Acceptor.listen(asio::socket_base::max_listen_connections, Error);
     if (Error) {
         Problem("cannot listen on " + Where + ": " + Error.message());
-        return;
+        return false;
     }
     Listener->IsProxy = !Local.IsExternal;
     Listener->Login = Remote.Login;
@@ -89,6 +91,7 @@ void TDaemon::OpenListener(const TRemoteParams& Remote, const TLocalParams& Loca
                                          std::to_string(Local.ExtPort));
     Accept(*Listener);
     Listeners.push_back(std::move(Listener));
+    return true;
 }
 
 void TDaemon::Accept(TListener& Listener) {

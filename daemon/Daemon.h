@@ -20,9 +20,10 @@ public:
     TDaemon& operator=(const TDaemon&) = delete;
 
     // One listener per local of the configuration: the HTTP proxy for internal service 0, a
-    // relay for an external service; other services are only logged. A listener that cannot be
-    // opened is logged and left out.
-    void Listen(const TConfig& Config);
+    // relay for an external service; other services are only logged. False when a listener
+    // cannot be opened (its port taken by another program, say), each reason logged: the daemon
+    // then ends, so that whoever started it sees that it does not serve.
+    bool Listen(const TConfig& Config);
     // Starts the periodic tick and the SIGTERM/SIGINT handling; the loop runs until shutdown.
     void Start();
     // Closes the listeners and every session, each writing its accounting line.
@@ -39,7 +40,7 @@ private:
         uint16_t TargetPort = 0;
     };
 
-    void OpenListener(const TRemoteParams& Remote, const TLocalParams& Local);
+    bool OpenListener(const TRemoteParams& Remote, const TLocalParams& Local);
     void Accept(TListener& Listener);
     void Tick();
     void Problem(const std::string& Text);

@@ -49,7 +49,8 @@ int main() {
 
     asio::io_context Io(1);
     nuvaro::TDaemon Daemon(Io, *Log, AcctInterval());
-    Daemon.Listen(Config);
+    // The reasons are in the log and on standard error already.
+    if (!Daemon.Listen(Config)) return 1;
     Daemon.Start();
     // A failure inside one connection's handler ends that connection, never the daemon.
     for (;;) {

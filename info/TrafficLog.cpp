@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -87,16 +88,38 @@ void TTrafficLog::Open(const std::string& Path) {
     Partial.clear();
     SkippingLongLine = false;
     Position = Status.st_size;
+    Pass = EPass::None;
     // Eight spare bytes let a field at the block's end be loaded as one word.
     Block.resize(BlockSize + 8);
 }
 
 bool TTrafficLog::Read(const TDate& Today) {
     if (Fd < 0) return false;
-    ReadOpenFile(Today);
-    // A rotated log (renamed or deleted, a new file started under the name) is followed into the
-    // new file from its start, once the rest of the old one has been read.
-    if (FollowNewFile()) ReadOpenFile(Today);
+    while (!ReadStep(Today, SIZE_MAX)) {
+    }
+    return true;
+}
+
+bool TTrafficLog::ReadStep(const TDate& Today, size_t MaxBytes) {
+    if (Fd < 0) return true;
+    try {
+        if (Pass == EPass::None) {
+            Pass = EPass::FollowedFile;
+            BeginFile();
+        }
+        if (!ReadOpenFile(Today, MaxBytes)) return false;
+        // A rotated log (renamed or deleted, a new file started under the name) is followed into
+        // the new file from its start, once the rest of the old one has been read.
+        if (Pass == EPass::FollowedFile && FollowNewFile()) {
+            Pass = EPass::NewFile;
+            BeginFile();
+            return false;
+        }
+    } catch (...) {
+        Pass = EPass::None;
+        throw;
+    }
+    Pass = EPass::None;
     return true;
 }
 
@@ -121,25 +144,33 @@ bool TTrafficLog::FollowNewFile() {
     return true;
 }
 
-void TTrafficLog::ReadOpenFile(const TDate& Today) {
+void TTrafficLog::BeginFile() {
     struct stat Status {};
     if (::fstat(Fd, &Status) != 0) ThrowSystemError("Cannot read", FilePath);
-    const int64_t End = Status.st_size;
-    if (End < Position) {
+    PassEnd = Status.st_size;
+    if (PassEnd < Position) {
         // Cut below what was read: a new log in the same file, read from its start.
         Position = 0;
         Partial.clear();
         SkippingLongLine = false;
     }
-    while (Position < End) {
-        const auto Want = static_cast<size_t>(std::min<int64_t>(BlockSize, End - Position));
+}
+
+bool TTrafficLog::ReadOpenFile(const TDate& Today, size_t MaxBytes) {
+    size_t Done = 0;
+    while (Position < PassEnd) {
+        const auto Want = static_cast<size_t>(std::min<int64_t>(BlockSize, PassEnd - Position));
         const ssize_t Got = ::pread(Fd, Block.data(), Want, Position);
         if (Got < 0 && errno == EINTR) continue;
         if (Got < 0) ThrowSystemError("Cannot read", FilePath);
+        // Cut while the pass went on: the next pass sees it.
         if (Got == 0) break;
         ReadBlock(std::string_view(Block.data(), static_cast<size_t>(Got)), Today);
         Position += Got;
+        Done += static_cast<size_t>(Got);
+        if (Done >= MaxBytes && Position < PassEnd) return false;
     }
+    return true;
 }
 
 void TTrafficLog::ReadBlock(std::string_view Bytes, const TDate& Today) {

@@ -80,6 +80,13 @@ public:
     // its start; while no file has the name, the old one is followed.
     bool Read(const TDate& Today);
 
+    // The same pass in steps, so that a log that grew by gigabytes is read between other work:
+    // each call reads about MaxBytes (at least one block, at most one block more) and returns
+    // true once the pass has ended, at once when the log is not open. A pass reads up to where
+    // the log reached when it began; its totals are those of Read once it has ended. A call that
+    // raises ends its pass.
+    bool ReadStep(const TDate& Today, size_t MaxBytes);
+
     int64_t CompressedInTotal() const { return Totals[0]; }
     int64_t CompressedOutTotal() const { return Totals[1]; }
     int64_t UncompressedTotalA() const { return Totals[2]; }
@@ -88,7 +95,11 @@ public:
     TTrafficCaptions Captions(char DecimalSeparator) const;
 
 private:
-    void ReadOpenFile(const TDate& Today);
+    // Which file the pass is in: the one followed when it began, or the new one under the name.
+    enum class EPass { None, FollowedFile, NewFile };
+
+    void BeginFile();
+    bool ReadOpenFile(const TDate& Today, size_t MaxBytes);
     bool FollowNewFile();
     void ReadBlock(std::string_view Bytes, const TDate& Today);
     bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TDate& Today);
@@ -100,6 +111,8 @@ private:
     int Fd = -1;
     std::string FilePath;
     int64_t Position = 0;  // file offset of the next byte to read
+    EPass Pass = EPass::None;
+    int64_t PassEnd = 0;  // where the pass stops reading in the current file
     std::vector<char> Block;
     TByteIndex Index;               // of the block being read
     std::string Partial;            // the last line's bytes read so far, its LF still missing

@@ -1,5 +1,6 @@
 #include "info/WorkFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,28 @@ void MakePrivateFolder(const std::string& Path) {
         throw std::runtime_error("cannot create " + Sofar.string() + ": " + std::strerror(errno));
     }
     if (!fs::is_directory(Path)) throw std::runtime_error(Path + " is not a folder");
+}
+
+void PrepareWorkFolder(const std::string& Path) {
+    MakePrivateFolder(Path);
+    // The folder itself is looked at and changed, whatever its name leads through.
+    const int Fd = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0) throw std::runtime_error("cannot open " + Path + ": " + std::strerror(errno));
+    struct stat Info {};
+    std::string Problem;
+    if (fstat(Fd, &Info) != 0)
+        Problem = "cannot read " + Path + ": " + std::strerror(errno);
+    else if (Info.st_uid != geteuid())
+        Problem = "the folder " + Path +
+                  " belongs to another user; the shell keeps its configuration only in a folder "
+                  "of its own user";
+    else if ((Info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+             fchmod(Fd, Info.st_mode & 07777 & ~(S_IWGRP | S_IWOTH)) != 0)
+        Problem =
+            "the folder " + Path +
+            " can be written by other users and cannot be closed to them: " + std::strerror(errno);
+    close(Fd);
+    if (!Problem.empty()) throw std::runtime_error(Problem);
 }
 
 }  // namespace nuvaro

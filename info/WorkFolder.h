@@ -21,4 +21,10 @@ std::string PerUserFolder(const TEnvFn& GetEnv);
 // base directory rules); an existing folder is left as it is. Throws std::runtime_error.
 void MakePrivateFolder(const std::string& Path);
 
+// Makes Path fit to hold the configuration and its passwords, before anything is written there:
+// creates it as MakePrivateFolder does when it is missing; refuses a folder that belongs to
+// another user, who could put anything in it (std::runtime_error saying so, nothing changed); and
+// takes the write permission of group and others away from a folder of the user's own.
+void PrepareWorkFolder(const std::string& Path);
+
 }  // namespace nuvaro

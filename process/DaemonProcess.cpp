@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <utility>
 #include <vector>
 
 #include "process/DaemonGuard.h"
+#include "process/Orphans.h"
 
 namespace nuvaro {
 
@@ -22,6 +24,9 @@ namespace {
 // of the tree that cannot die at once (stuck in the kernel) makes it longer, and then the guard
 // is left to finish alone.
 constexpr int kGuardStopLimitMs = 200;
+// How long the shell spends ending what a killed guard left; SIGKILLed processes end at once
+// unless stuck in the kernel, and what is left then is ended by a later call.
+constexpr std::chrono::milliseconds kOrphanLimit{200};
 
 void WaitFor(pid_t Pid) {
     while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -62,6 +67,11 @@ TDaemonProcess::~TDaemonProcess() {
 bool TDaemonProcess::Start() {
     Stop();
     ReapRetired();
+    // Should the guard be killed, the daemon's tree comes to the shell instead of to init.
+    if (!orphans::BecomeReaper()) {
+        Error = errno;
+        return false;
+    }
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0) {
         Error = errno;
@@ -98,6 +108,8 @@ bool TDaemonProcess::Start() {
         return false;
     }
     GuardPid = Guard;
+    // The guard is not reaped yet: its entry in /proc is its own.
+    GuardStart = orphans::StartTime(Guard).value_or(0);
     DaemonPid = Outcome.Daemon;
     PidFd = UsePidFd ? static_cast<int>(syscall(SYS_pidfd_open, Guard, 0)) : -1;
     Error = 0;
@@ -109,13 +121,38 @@ void TDaemonProcess::Stop() {
     // The guard is not reaped yet, so its pid cannot belong to another process. On SIGTERM it
     // kills the tree with SIGKILL, reaps it and ends.
     kill(GuardPid, SIGTERM);
-    // Killed itself, it would leave the tree to init: it is reaped once it has ended.
-    if (!WaitForGuard(kGuardStopLimitMs)) Retired.push_back(GuardPid);
+    // Killed itself, it would leave the tree to the shell: it is reaped once it has ended.
+    const TGuard Guard{GuardPid, GuardStart};
+    const bool Ended = WaitForGuard(kGuardStopLimitMs);
     Forget();
+    if (Ended)
+        EndOrphansOf(Guard.Start);
+    else
+        Retired.push_back(Guard);
 }
 
 void TDaemonProcess::ReapRetired() {
-    std::erase_if(Retired, [](pid_t Guard) { return waitpid(Guard, nullptr, WNOHANG) != 0; });
+    std::vector<unsigned long long> Reaped;
+    std::erase_if(Retired, [&Reaped](const TGuard& Guard) {
+        if (waitpid(Guard.Pid, nullptr, WNOHANG) == 0) return false;
+        Reaped.push_back(Guard.Start);
+        return true;
+    });
+    for (const unsigned long long Start : Reaped) EndOrphansOf(Start);
+    if (OrphansSince) EndOrphansOf(*OrphansSince);
+}
+
+void TDaemonProcess::EndOrphansOf(unsigned long long Start) {
+    // The guards still held keep their trees; everything else this process was left by a guard
+    // that started at Start or later is what remains of that guard's tree.
+    std::vector<pid_t> Keep;
+    if (GuardPid > 0) Keep.push_back(GuardPid);
+    for (const TGuard& Guard : Retired) Keep.push_back(Guard.Pid);
+    const unsigned long long Since = OrphansSince ? std::min(*OrphansSince, Start) : Start;
+    if (orphans::EndOrphans(Since, Keep, kOrphanLimit))
+        OrphansSince.reset();
+    else
+        OrphansSince = Since;
 }
 
 bool TDaemonProcess::WaitForGuard(int Milliseconds) {
@@ -145,9 +182,11 @@ bool TDaemonProcess::ReapIfExited() {
         Reaped = waitpid(GuardPid, &Status, WNOHANG);
     } while (Reaped < 0 && errno == EINTR);
     if (Reaped != GuardPid) return false;
+    const unsigned long long Start = GuardStart;
     Exit = WIFSIGNALED(Status) ? TDaemonExit{true, WTERMSIG(Status)}
                                : TDaemonExit{false, WEXITSTATUS(Status)};
     Forget();
+    EndOrphansOf(Start);
     return true;
 }
 
@@ -155,6 +194,7 @@ void TDaemonProcess::Forget() {
     if (PidFd >= 0) close(PidFd);
     PidFd = -1;
     GuardPid = 0;
+    GuardStart = 0;
     DaemonPid = 0;
 }
 

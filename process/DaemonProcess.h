@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace nuvaro {
 // working directory and environment, its standard streams on /dev/null, no other open
 // descriptors, and at raised priority where the system allows it. It runs under a guard, a small
 // child of the shell that adopts every process the daemon leaves behind: a stop, the daemon's own
-// end and the shell's end, even by SIGKILL, end the daemon's whole process tree.
+// end and the shell's end, even by SIGKILL, end the daemon's whole process tree. When the guard
+// itself is killed, the shell adopts what is left of the tree and ends it once it notices.
 class TDaemonProcess {
 public:
     // UsePidFd false stands for a system without pidfd_open: ExitFd() is then always -1.
@@ -44,18 +46,28 @@ public:
     int LastError() const { return Error; }
 
 private:
+    struct TGuard {
+        pid_t Pid = 0;
+        unsigned long long Start = 0;  // when it started, in clock ticks since boot
+    };
+
     bool WaitForGuard(int Milliseconds);
     void ReapRetired();
+    // Ends what a reaped guard that started at GuardStart left to the shell.
+    void EndOrphansOf(unsigned long long GuardStart);
     void Forget();
 
     std::string Path;
     bool UsePidFd;
     pid_t GuardPid = 0;
+    unsigned long long GuardStart = 0;
     pid_t DaemonPid = 0;
     int PidFd = -1;
     int Error = 0;
     TDaemonExit Exit;
-    std::vector<pid_t> Retired;  // guards that had not ended the tree when Stop returned
+    std::vector<TGuard> Retired;  // guards that had not ended the tree when Stop returned
+    // The start of the oldest reaped guard whose orphans could not all be ended at once.
+    std::optional<unsigned long long> OrphansSince;
 };
 
 }  // namespace nuvaro

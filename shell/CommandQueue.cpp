@@ -1,6 +1,5 @@
 #include "shell/CommandQueue.h"
 
-#include <QEventLoop>
 #include <algorithm>
 #include <utility>
 
@@ -21,40 +20,26 @@ void TCommandQueue::PostTick(TCommand Command) {
 }
 
 void TCommandQueue::Pump() {
-    const size_t Level = Running.size() - 1;
-    if (Closed || Running[Level] || Waiting.empty()) return;
-    TEntry Entry = std::move(Waiting.front());
-    Waiting.pop_front();
-    Running[Level] = true;
-    // Started here, it runs up to its first wait; it ends itself, nobody holds it.
-    Run(std::move(Entry), Level);
-}
-
-QCoro::Task<> TCommandQueue::Run(TEntry Entry, size_t Level) {
-    co_await Entry.Command();
-    Running[Level] = false;
-    if (Entry.Done) Entry.Done();
-    if (LeaveLoop != nullptr && Level + 1 == Running.size()) LeaveLoop->quit();
-    Pump();
-}
-
-void TCommandQueue::EnterModal() {
-    Running.push_back(false);
-    Pump();
-}
-
-void TCommandQueue::LeaveModal() {
-    // A command started inside the box runs to its end before the box's owner goes on. The owner
-    // is not a coroutine here (boxes open from plain callbacks, such as the writer's messages),
-    // so it waits as the box itself did: in a modal loop, which serves every event meanwhile and
-    // ends at once on shutdown (the queue closes before the application leaves its loops).
-    if (Running.back()) {
-        QEventLoop Loop;
-        QEventLoop* const Outer = std::exchange(LeaveLoop, &Loop);
-        while (Running.back() && !Closed) Loop.exec();
-        LeaveLoop = Outer;
+    // A command that ends without waiting ends inside this loop, and the next one starts from
+    // here rather than from inside the one before: thousands of waiting commands that each end
+    // at once do not deepen the stack.
+    if (Pumping) return;
+    Pumping = true;
+    while (!Closed && !Running && !Waiting.empty()) {
+        TEntry Entry = std::move(Waiting.front());
+        Waiting.pop_front();
+        Running = true;
+        // Started here, it runs up to its first wait; it ends itself, nobody holds it.
+        Run(std::move(Entry));
     }
-    Running.pop_back();
+    Pumping = false;
+}
+
+QCoro::Task<> TCommandQueue::Run(TEntry Entry) {
+    co_await Entry.Command();
+    Running = false;
+    if (Entry.Done) Entry.Done();
+    Pump();
 }
 
 void TCommandQueue::Close() {

@@ -1,23 +1,17 @@
 #pragma once
 
-#include <QObject>
 #include <deque>
 #include <functional>
-#include <vector>
 
 #include <qcoro/qcorotask.h>
-
-class QEventLoop;
 
 namespace nuvaro {
 
 // Keeps the shell's order without blocking the thread: the commands (start-up, menu handlers,
 // statistics ticks) run one at a time, each to its end, in the order in which they were asked
-// for, even while one of them waits for a timer or a transfer.
-//
-// A modal box opened by the running command lets further commands run inside it, as its own
-// event loop would; the command that opened it goes on only once they have ended.
-class TCommandQueue : public QObject {
+// for, even while one of them waits for a timer, a transfer or a modal box it opened. A command
+// asked for meanwhile waits its turn: commands never interleave.
+class TCommandQueue {
 public:
     using TCommand = std::function<QCoro::Task<>()>;
 
@@ -27,9 +21,8 @@ public:
     // A statistics tick: posted only when no other tick is waiting.
     void PostTick(TCommand Command);
 
-    // Brackets a modal box of the running command.
-    void EnterModal();
-    void LeaveModal();
+    // True while a command waits for its turn.
+    bool HasWaiting() const { return !Waiting.empty(); }
 
     // Drops the waiting commands and starts no more: the shell is shutting down.
     void Close();
@@ -41,25 +34,12 @@ private:
         bool Tick = false;
     };
     void Pump();
-    QCoro::Task<> Run(TEntry Entry, size_t Level);
+    QCoro::Task<> Run(TEntry Entry);
 
     std::deque<TEntry> Waiting;
-    // One flag for the outer level, then one for each open modal box: a command runs there.
-    std::vector<bool> Running{false};
-    QEventLoop* LeaveLoop = nullptr;
+    bool Running = false;
+    bool Pumping = false;
     bool Closed = false;
-};
-
-// Brackets one modal box.
-class TModalScope {
-public:
-    explicit TModalScope(TCommandQueue& Commands) : Queue(Commands) { Queue.EnterModal(); }
-    ~TModalScope() { Queue.LeaveModal(); }
-    TModalScope(const TModalScope&) = delete;
-    TModalScope& operator=(const TModalScope&) = delete;
-
-private:
-    TCommandQueue& Queue;
 };
 
 }  // namespace nuvaro

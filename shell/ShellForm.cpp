@@ -49,8 +49,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     Timer.setObjectName("Timer1");
     Timer.setInterval(Settings.StatsIntervalMs);
     // At most one tick waits; one that falls due while a handler runs comes after it.
-    connect(&Timer, &QTimer::timeout, this,
-            [this] { Commands.PostTick([this] { return Tick(); }); });
+    connect(&Timer, &QTimer::timeout, this, &TShellForm::Timer1Timer);
     Timer.start();
 }
 
@@ -75,7 +74,6 @@ QCoro::Task<> TShellForm::Guarded(THandler Run) {
         Error = QStringLiteral("Unknown error");
     }
     if (Error.isEmpty() || ShuttingDown) co_return;
-    const TModalScope Modal(Commands);
     Seams.Messages.ShowError(Error);
 }
 
@@ -136,7 +134,9 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     THandler Run = Handler != Handlers.end() ? Handler->second : THandler();
     Commands.Post(
         [this, Run]() -> QCoro::Task<> {
-            if (Run) return Guarded(Run);
+            // Every handler works on the configuration: before one is loaded (none was found,
+            // the dialog was cancelled, the file did not read) a click does nothing, in its turn.
+            if (Run && ConfigLoaded) return Guarded(Run);
             return Guarded([]() -> QCoro::Task<> { co_return; });
         },
         std::move(Done));
@@ -156,10 +156,7 @@ void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {
 }
 
 void TShellForm::ShowMessage(const std::string& Text) {
-    {
-        const TModalScope Modal(Commands);
-        Seams.Messages.ShowMessage(MessageText(Text));
-    }
+    Seams.Messages.ShowMessage(MessageText(Text));
     // Shut down while the box was open: what asked for it goes no further.
     if (ShuttingDown) throw TCancelled{};
 }
@@ -168,9 +165,16 @@ void TShellForm::FormCreate() {
     Commands.Post([this] { return Guarded([this] { return RunStartup(); }); });
 }
 
+void TShellForm::Timer1Timer() {
+    Commands.PostTick([this] { return Guarded([this] { return Tick(); }); });
+}
+
 QCoro::Task<> TShellForm::Tick() {
-    Timer1Timer();
-    co_return;
+    try {
+        co_await ReadTrafficLog();
+    } catch (const std::exception&) {
+        // A tick never reports: the next one carries on after the line that failed.
+    }
 }
 
 QCoro::Task<> TShellForm::RunStartup() {
@@ -192,11 +196,12 @@ QCoro::Task<> TShellForm::RunStartup() {
         co_return;
     }
     if (ShuttingDown) co_return;
+    ConfigLoaded = true;
     ChooseProxyAndMarkServers();                  // step 8
     SaveConfig();                                 // step 9
     co_await StartDaemon();                       // step 10
     co_await Seams.Sleeper.Wait(kStartupWaitMs);  // step 11
-    OpenTrafficLog();                             // step 12
+    co_await OpenTrafficLog();                    // step 12
     if (Config.SatEnabled) {                      // step 13
         Item("SatBalance0001")->setVisible(true);
         co_await SatBalance0001Click();
@@ -213,7 +218,6 @@ bool TShellForm::RunFirstSetup() {
     std::string EuAddress;
     for (const TKnownServer& Server : Settings.KnownServers)
         if (Server.Name == "EU") EuAddress = Server.Address;
-    const TModalScope Modal(Commands);
     if (!OKRightDlg) OKRightDlg = std::make_unique<TOKRightDlg>();
     return nuvaro::RunFirstSetup(*OKRightDlg, Config, EuAddress,
                                  [this](const std::string& Text) { ShowMessage(Text); });

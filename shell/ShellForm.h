@@ -40,9 +40,9 @@ enum class ETrayPicture { IdleIcon, RunningIcon };
 
 // The shell's hidden main object: tray icon, popup menu, statistics timer and the shell-wide
 // state. The start-up sequence, every handler and every timer tick are commands of one queue: they
-// run one at a time, in order, each to its end, while the event loop goes on during their waits
-// and transfers. Each runs inside one guard that shows an escaping error in the error box; the
-// shell goes on. ShutDown does not wait its turn: it cancels what is waiting and ends at once.
+// run one at a time, in order, each to its end, while the event loop goes on during their waits,
+// transfers and boxes. Each runs inside one guard that shows an escaping error in the error box;
+// the shell goes on. ShutDown does not wait its turn: it cancels what is waiting and ends at once.
 class TShellForm : public QObject {
     Q_OBJECT
 
@@ -85,8 +85,9 @@ public:
     QCoro::Task<int64_t> QueryBalance(std::string Login, std::string Passwd);
     void RefreshSpeedChecks();
 
-    void OpenTrafficLog();
-    void ReadTrafficLog();
+    QCoro::Task<> OpenTrafficLog();
+    QCoro::Task<> ReadTrafficLog();
+    // The timer's handler: a statistics tick takes its turn among the commands.
     void Timer1Timer();
 
     QCoro::Task<> SatBalance0001Click();
@@ -132,6 +133,7 @@ private:
     TTrafficLog TrafficLog;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
+    bool ConfigLoaded = false;
     bool ShuttingDown = false;
 };
 

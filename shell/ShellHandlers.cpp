@@ -15,6 +15,8 @@ namespace nuvaro {
 namespace {
 
 constexpr int kBalanceWaitMs = 500;
+// A slice of the log takes about a millisecond, a few on a loaded machine.
+constexpr size_t kLogSliceBytes = 256 * 1024;
 
 // The locale's decimal separator; one that is not a single ASCII character is shown as ".".
 char DecimalSeparator() {
@@ -55,27 +57,31 @@ void TShellForm::RefreshSpeedChecks() {
     Item(Name(SpeedOutItem(First.SpeedOutMax)))->setChecked(true);
 }
 
-void TShellForm::OpenTrafficLog() {
+QCoro::Task<> TShellForm::OpenTrafficLog() {
     TrafficLog.Open("./client.log");
-    ReadTrafficLog();
+    co_await ReadTrafficLog();
 }
 
-void TShellForm::ReadTrafficLog() {
-    if (!TrafficLog.Read(LocalToday())) return;
+QCoro::Task<> TShellForm::ReadTrafficLog() {
+    // In slices with the event loop turning between them: a log that grew by gigabytes (or was
+    // replaced by a huge one) is read without freezing the tray, the menu or the channel. Such a
+    // pass takes its time: a command asked for meanwhile goes first, and a tick after it goes on
+    // with the pass, whose figures show once it has ended.
+    const TDate Today = LocalToday();
+    while (!TrafficLog.ReadStep(Today, kLogSliceBytes)) {
+        if (Commands.HasWaiting()) {
+            Timer1Timer();
+            co_return;
+        }
+        co_await Seams.Sleeper.Wait(0);
+    }
+    if (!TrafficLog.LogOpen()) co_return;
     const TTrafficCaptions Captions = TrafficLog.Captions(DecimalSeparator());
     TPopupMenu::SetCaption(Item("CompressedOut1"), QString::fromStdString(Captions.CompressedOut));
     TPopupMenu::SetCaption(Item("CompressedIn1"), QString::fromStdString(Captions.CompressedIn));
     TPopupMenu::SetCaption(Item("Uncompressed1"), QString::fromStdString(Captions.Uncompressed));
     if (Captions.Economy)
         TPopupMenu::SetCaption(Item("Economy1"), QString::fromStdString(*Captions.Economy));
-}
-
-void TShellForm::Timer1Timer() {
-    try {
-        ReadTrafficLog();
-    } catch (const std::exception&) {
-        // A tick never reports: the next one carries on after the line that failed.
-    }
 }
 
 QCoro::Task<> TShellForm::SatBalance0001Click() {

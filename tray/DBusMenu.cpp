@@ -17,19 +17,23 @@ QString Label(const QAction* Item) {
 }  // namespace
 
 TDBusMenu::TDBusMenu(QObject* Parent) : QObject(Parent) {
-    // Several changes in one go (a handler moving a check mark) make one layout update.
+    // Several changes in one go (a handler moving a check mark) make one update.
     Changed.setSingleShot(true);
     Changed.setInterval(0);
-    connect(&Changed, &QTimer::timeout, this, [this] { emit LayoutUpdated(++Revision, 0); });
+    connect(&Changed, &QTimer::timeout, this, &TDBusMenu::AnnounceChanges);
 }
 
 void TDBusMenu::SetMenu(QMenu* Menu) {
     for (QAction* Item : std::as_const(Items)) disconnect(Item, nullptr, this, nullptr);
     Items.clear();
     Ids.clear();
+    Announced.clear();
+    Changed.stop();
     Root = Menu;
     if (Menu != nullptr) AddItems(Menu);
-    Changed.start();
+    for (auto Each = Items.cbegin(); Each != Items.cend(); ++Each)
+        Announced.insert(Each.key(), Properties(Each.key()));
+    emit LayoutUpdated(++Revision, 0);
 }
 
 void TDBusMenu::AddItems(QMenu* Menu) {
@@ -42,9 +46,14 @@ void TDBusMenu::AddItems(QMenu* Menu) {
     }
 }
 
-QVariantMap TDBusMenu::Properties(const QAction* Item, const QStringList& Names) const {
+QVariantMap TDBusMenu::Properties(int Id, const QStringList& Names) const {
     QVariantMap All;
-    if (Item->isSeparator()) {
+    const QAction* Item = Items.value(Id);
+    if (Id == 0) {
+        All.insert("children-display", QStringLiteral("submenu"));
+    } else if (Item == nullptr) {
+        return All;
+    } else if (Item->isSeparator()) {
         All.insert("type", QStringLiteral("separator"));
     } else {
         All.insert("label", Label(Item));
@@ -54,17 +63,48 @@ QVariantMap TDBusMenu::Properties(const QAction* Item, const QStringList& Names)
         }
         if (Item->menu() != nullptr) All.insert("children-display", QStringLiteral("submenu"));
     }
-    // Defaults (visible, enabled) go unsaid, as the protocol allows. Qt reports a hidden item as
-    // disabled too; only a visible one is disabled by choice.
-    if (!Item->isVisible())
-        All.insert("visible", false);
-    else if (!Item->isEnabled())
-        All.insert("enabled", false);
+    if (Item != nullptr) {
+        // Always said, defaults too: a tray keeps a cached value that a later answer omits. Qt
+        // reports a hidden item as disabled too; only a visible one is disabled by choice.
+        All.insert("visible", Item->isVisible());
+        All.insert("enabled", !Item->isVisible() || Item->isEnabled());
+    }
     if (Names.isEmpty()) return All;
     QVariantMap Some;
     for (const QString& Name : Names)
         if (All.contains(Name)) Some.insert(Name, All.value(Name));
     return Some;
+}
+
+bool TDBusMenu::AnnounceChanges() {
+    Changed.stop();
+    TDBusMenuItemList Updated;
+    TDBusMenuItemKeysList Removed;
+    for (auto Each = Items.cbegin(); Each != Items.cend(); ++Each) {
+        const int Id = Each.key();
+        const QVariantMap Now = Properties(Id);
+        QVariantMap& Before = Announced[Id];
+        QVariantMap New;
+        for (auto Property = Now.cbegin(); Property != Now.cend(); ++Property)
+            if (Before.value(Property.key()) != Property.value())
+                New.insert(Property.key(), Property.value());
+        QStringList Gone;
+        for (auto Property = Before.cbegin(); Property != Before.cend(); ++Property)
+            if (!Now.contains(Property.key())) Gone.append(Property.key());
+        if (!New.isEmpty()) Updated.append({Id, New});
+        if (!Gone.isEmpty()) Removed.append({Id, Gone});
+        Before = Now;
+    }
+    if (Updated.isEmpty() && Removed.isEmpty()) return false;
+    emit ItemsPropertiesUpdated(Updated, Removed);
+    return true;
+}
+
+bool TDBusMenu::RejectUnknown(int Id) {
+    if (Known(Id)) return false;
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item with id %1").arg(Id));
+    return true;
 }
 
 QMenu* TDBusMenu::MenuOf(int Id) const {
@@ -73,25 +113,24 @@ QMenu* TDBusMenu::MenuOf(int Id) const {
     return Item != nullptr ? Item->menu() : nullptr;
 }
 
-TDBusMenuLayout TDBusMenu::Layout(int Id, QMenu* Menu, int Depth, const QStringList& Names) const {
+TDBusMenuLayout TDBusMenu::Layout(int Id, int Depth, const QStringList& Names) const {
     TDBusMenuLayout Node;
     Node.Id = Id;
-    if (Id == 0)
-        Node.Properties.insert("children-display", QStringLiteral("submenu"));
-    else
-        Node.Properties = Properties(Items.value(Id), Names);
+    Node.Properties = Properties(Id, Names);
+    const QMenu* Menu = MenuOf(Id);
     if (Menu == nullptr || Depth == 0) return Node;
     for (QAction* Item : Menu->actions()) {
         const int ChildId = Ids.value(Item, -1);
         if (ChildId < 0) continue;
-        Node.Children.append(Layout(ChildId, Item->menu(), Depth < 0 ? -1 : Depth - 1, Names));
+        Node.Children.append(Layout(ChildId, Depth < 0 ? -1 : Depth - 1, Names));
     }
     return Node;
 }
 
 uint TDBusMenu::GetLayout(int ParentId, int RecursionDepth, const QStringList& PropertyNames,
                           TDBusMenuLayout& Result) {
-    Result = Layout(ParentId, MenuOf(ParentId), RecursionDepth, PropertyNames);
+    if (RejectUnknown(ParentId)) return Revision;
+    Result = Layout(ParentId, RecursionDepth, PropertyNames);
     return Revision;
 }
 
@@ -99,49 +138,63 @@ TDBusMenuItemList TDBusMenu::GetGroupProperties(const QList<int>& Requested,
                                                 const QStringList& PropertyNames) {
     TDBusMenuItemList Result;
     for (int Id : Requested)
-        if (const QAction* Item = Items.value(Id))
-            Result.append({Id, Properties(Item, PropertyNames)});
+        if (Known(Id)) Result.append({Id, Properties(Id, PropertyNames)});
     return Result;
 }
 
 QDBusVariant TDBusMenu::GetProperty(int Id, const QString& Name) {
-    const QAction* Item = Items.value(Id);
-    return QDBusVariant(Item != nullptr ? Properties(Item).value(Name) : QVariant());
+    if (RejectUnknown(Id)) return {};
+    const QVariantMap All = Properties(Id);
+    if (!All.contains(Name) && calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("Menu item %1 has no property %2").arg(Id).arg(Name));
+    return QDBusVariant(All.value(Name));
 }
 
-bool TDBusMenu::Click(int Id) {
+void TDBusMenu::Click(int Id) {
     QAction* Item = Items.value(Id);
-    if (Item == nullptr) return false;
-    if (Item->isSeparator() || Item->menu() != nullptr || !Item->isVisible() || !Item->isEnabled())
-        return true;
+    if (Item == nullptr || Item->isSeparator() || Item->menu() != nullptr || !Item->isVisible() ||
+        !Item->isEnabled())
+        return;
     // After the reply: a handler may open a modal box, and the tray waits for no one.
     QMetaObject::invokeMethod(Item, &QAction::trigger, Qt::QueuedConnection);
-    return true;
 }
 
 void TDBusMenu::Event(int Id, const QString& EventId, const QDBusVariant&, uint) {
+    if (RejectUnknown(Id)) return;
     if (EventId == QLatin1String("clicked")) Click(Id);
 }
 
 QList<int> TDBusMenu::EventGroup(const TDBusMenuEventList& Events) {
     QList<int> Unknown;
     for (const TDBusMenuEvent& Each : Events) {
-        if (!Items.contains(Each.Id) && Each.Id != 0)
+        if (!Known(Each.Id))
             Unknown.append(Each.Id);
         else if (Each.EventId == QLatin1String("clicked"))
             Click(Each.Id);
     }
+    if (!Events.isEmpty() && Unknown.size() == Events.size() && calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item of the events"));
     return Unknown;
 }
 
-bool TDBusMenu::AboutToShow(int) {
+bool TDBusMenu::AboutToShow(int Id) {
+    if (RejectUnknown(Id)) return false;
+    // Changes still waiting to be sent go out before the answer, so the tray opens the menu as
+    // it is; the layout itself never changes.
+    AnnounceChanges();
     return false;
 }
 
 QList<int> TDBusMenu::AboutToShowGroup(const QList<int>& Requested, QList<int>& IdErrors) {
     IdErrors.clear();
     for (int Id : Requested)
-        if (Id != 0 && !Items.contains(Id)) IdErrors.append(Id);
+        if (!Known(Id)) IdErrors.append(Id);
+    if (!Requested.isEmpty() && IdErrors.size() == Requested.size() && calledFromDBus()) {
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item of the group"));
+        return {};
+    }
+    AnnounceChanges();
     return {};
 }
 

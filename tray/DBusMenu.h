@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QHash>
 #include <QList>
@@ -17,9 +18,14 @@ class QMenu;
 namespace nuvaro {
 
 // A QMenu exported as com.canonical.dbusmenu: the tray shows it, and a click there triggers the
-// action as a click in the menu would. Every change of an item tells the tray to read the layout
-// again. The menu's items are taken when it is set: the shell's menu never gains or loses items.
-class TDBusMenu : public QObject {
+// action as a click in the menu would. The menu's items are taken when it is set: the shell's menu
+// never gains or loses items, so LayoutUpdated is sent only then.
+//
+// Trays cache what they read. GNOME's re-reads only the structure on LayoutUpdated, KDE's keeps a
+// cached property that a later layout omits. So every item's properties are always sent in full
+// (visible and enabled included), and each change of a label, mark, visibility or enabled state
+// reaches the tray as ItemsPropertiesUpdated with the properties that changed.
+class TDBusMenu : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
     Q_PROPERTY(uint Version READ Version)
@@ -37,8 +43,11 @@ public:
     QString Status() const { return QStringLiteral("normal"); }
     QStringList IconThemePath() const { return {}; }
 
-    // The item's properties as the protocol names them; only those in Names unless Names is empty.
-    QVariantMap Properties(const QAction* Item, const QStringList& Names = {}) const;
+    // The properties of item Id (0 is the root) as the protocol names them; only those in Names
+    // unless Names is empty.
+    QVariantMap Properties(int Id, const QStringList& Names = {}) const;
+    // True for the root and every item of the menu.
+    bool Known(int Id) const { return Id == 0 || Items.contains(Id); }
 
 public slots:
     uint GetLayout(int ParentId, int RecursionDepth, const QStringList& PropertyNames,
@@ -60,12 +69,18 @@ signals:
 private:
     void AddItems(QMenu* Menu);
     QMenu* MenuOf(int Id) const;
-    TDBusMenuLayout Layout(int Id, QMenu* Menu, int Depth, const QStringList& Names) const;
-    bool Click(int Id);
+    TDBusMenuLayout Layout(int Id, int Depth, const QStringList& Names) const;
+    void Click(int Id);
+    // Sends what changed since the last announcement; false when nothing did.
+    bool AnnounceChanges();
+    // Answers a D-Bus call about an unknown item with an error; false when Id is known.
+    bool RejectUnknown(int Id);
 
     QPointer<QMenu> Root;
     QHash<int, QAction*> Items;
     QHash<const QAction*, int> Ids;
+    // Each item's properties as the tray was last told them.
+    QHash<int, QVariantMap> Announced;
     uint Revision = 1;
     QTimer Changed;
 };

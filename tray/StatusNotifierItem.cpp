@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <utility>
 
+#include "tray/ContextMenuPopup.h"
+
 namespace nuvaro {
 
 namespace {
@@ -82,7 +84,7 @@ void TStatusNotifierItem::Unregister() {
 
 void TStatusNotifierItem::ContextMenu(int X, int Y) {
     // Trays that draw no dbusmenu ask the item to open its menu itself.
-    if (PopupMenu) PopupMenu->popup(QPoint(X, Y));
+    if (PopupMenu) PopUpContextMenu(*PopupMenu, QPoint(X, Y));
 }
 
 void TStatusNotifierItem::Activate(int, int) {}

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 #include "tray/StatusNotifierItem.h"
+#include "tray/WaylandSession.h"
 
 namespace nuvaro {
 
@@ -81,6 +82,9 @@ void TTrayIcon::Update() {
 }
 
 void TTrayIcon::ShowEmbedded(bool Visible) {
+    // A Wayland session has no XEmbed tray: only a StatusNotifier one shows the icon there, and a
+    // QSystemTrayIcon would only look for the X11 tray.
+    if (OnWaylandSession()) return;
     if (!Visible) {
         if (Embedded) Embedded->hide();
         return;

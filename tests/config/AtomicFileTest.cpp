@@ -33,33 +33,47 @@ size_t EntriesIn(const fs::path& Dir) {
         std::distance(fs::directory_iterator(Dir), fs::directory_iterator()));
 }
 
-TEST(AtomicFile, NewFileIsPrivateAndExistingFileKeepsItsMode) {
+// The file holds passwords: whatever mode it had, a save leaves it readable by its owner only.
+TEST(AtomicFile, EverySaveLeavesThePrivateMode) {
     test::TTempDir Dir;
     const auto File = Dir.File("nuvaro.conf");
-    ReplaceFileAtomically(File, "one");
-    EXPECT_EQ(test::TTempDir::Read(File), "one");
+    ReplaceFileAtomically(File, "new");
+    EXPECT_EQ(test::TTempDir::Read(File), "new");
     EXPECT_EQ(ModeOf(File), 0600u);
-
-    ::chmod(File.c_str(), 0640);
-    ReplaceFileAtomically(File, "two");
-    EXPECT_EQ(test::TTempDir::Read(File), "two");
-    EXPECT_EQ(ModeOf(File), 0640u);
+    for (const mode_t Mode : {0644, 0640, 0666, 0604, 0700}) {
+        ASSERT_EQ(::chmod(File.c_str(), Mode), 0);
+        ReplaceFileAtomically(File, std::to_string(Mode));
+        EXPECT_EQ(test::TTempDir::Read(File), std::to_string(Mode));
+        EXPECT_EQ(ModeOf(File), 0600u) << std::oct << Mode;
+    }
     EXPECT_EQ(EntriesIn(Dir.Path), 1u);
 }
 
-TEST(AtomicFile, SymbolicLinkIsWrittenThrough) {
+// A symbolic link at the name, to a file or to nothing yet, is replaced by a private file; what
+// it pointed to keeps its content and mode, and nothing is created there.
+TEST(AtomicFile, ASymbolicLinkIsReplacedAndWhatItPointedToIsLeftAlone) {
     test::TTempDir Dir;
-    const auto Real = Dir.Write("real.conf", "old");
-    fs::create_symlink(Real, Dir.File("nuvaro.conf"));
-    ReplaceFileAtomically(Dir.File("nuvaro.conf"), "new");
-    EXPECT_TRUE(fs::is_symlink(Dir.File("nuvaro.conf")));
-    EXPECT_EQ(test::TTempDir::Read(Real), "new");
-
-    // A link to a file that is not there yet creates that file and stays a link.
-    fs::create_symlink("later.conf", Dir.File("dangling.conf"));
-    ReplaceFileAtomically(Dir.File("dangling.conf"), "first");
-    EXPECT_TRUE(fs::is_symlink(Dir.File("dangling.conf")));
-    EXPECT_EQ(test::TTempDir::Read(Dir.File("later.conf")), "first");
+    fs::create_directory(Dir.File("elsewhere"));
+    const auto Planted = Dir.Write("elsewhere/planted.conf", "old");
+    ASSERT_EQ(::chmod(Planted.c_str(), 0644), 0);
+    const struct {
+        const char* Name;
+        std::string Target;
+    } Cases[] = {{"to a file", Planted}, {"to nothing yet", Dir.File("elsewhere/later.conf")}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const auto File = Dir.File("nuvaro.conf");
+        fs::remove(File);
+        fs::create_symlink(Case.Target, File);
+        ReplaceFileAtomically(File, "passwd = secret");
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(File)));
+        EXPECT_EQ(test::TTempDir::Read(File), "passwd = secret");
+        EXPECT_EQ(ModeOf(File), 0600u);
+    }
+    EXPECT_EQ(test::TTempDir::Read(Planted), "old");
+    EXPECT_EQ(ModeOf(Planted), 0644u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Dir.File("elsewhere/later.conf"))));
+    EXPECT_EQ(EntriesIn(Dir.File("elsewhere")), 1u);
 }
 
 struct CreateCase {

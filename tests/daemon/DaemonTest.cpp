@@ -18,6 +18,7 @@
 #include "info/SatSpeed.h"
 #include "info/TrafficLog.h"
 #include "tests/daemon/Harness.h"
+#include "tests/support/SilentPort.h"
 
 namespace nuvaro::test {
 namespace {
@@ -464,6 +465,37 @@ TEST(Daemon, ReportsAConfigurationThatDoesNotReadAndExits) {
     EXPECT_TRUE(WIFEXITED(MissingStatus) && WEXITSTATUS(MissingStatus) != 0);
     EXPECT_EQ(Empty.Read("stderr.txt").rfind("Cannot open file \"", 0), 0u)
         << Empty.Read("stderr.txt");
+}
+
+// A daemon that cannot serve where it was told to ends, so that the shell sees it end, and says
+// why on standard error and in its log.
+TEST(Daemon, EndsWithTheReasonWhenALocalCannotListen) {
+    const TSilentPort Taken;
+    const std::string TakenPort = std::to_string(Taken.Port());
+    const struct {
+        const char* Name;
+        std::string Port;
+        std::string Reason;
+    } Cases[] = {
+        {"port taken", TakenPort,
+         "cannot listen on 127.0.0.1:" + TakenPort + ": Address already in use"},
+        {"port out of range", "70000", "cannot listen on 127.0.0.1:70000: port out of range"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TScratchDir Dir;
+        // A second local that could listen does not keep the daemon running.
+        Dir.Write("nuvaro.conf", ConfigText(FreePort(), "",
+                                            "\n[local]\nremote = main\nport = 127.0.0.1:" +
+                                                Case.Port + "\nservice_int = 0\n"));
+        TChild Daemon(NUVARO_DAEMON_BIN, {}, Dir.Path.string(), {}, Dir.File("stderr.txt"));
+        const std::optional<int> Status = Daemon.WaitFor(StartBound);
+        ASSERT_TRUE(Status.has_value()) << "still running";
+        EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) != 0) << *Status;
+        EXPECT_EQ(Dir.Read("stderr.txt"), "nuvaro_daemon: " + Case.Reason + "\n");
+        EXPECT_NE(Dir.Read("client.log").find("] " + Case.Reason + "\n"), std::string::npos)
+            << Dir.Read("client.log");
+    }
 }
 
 TEST(Daemon, KilledAtAnyMomentLeavesOnlyWholeLines) {

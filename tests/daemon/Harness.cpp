@@ -193,6 +193,17 @@ int TChild::Wait() {
     return Status;
 }
 
+std::optional<int> TChild::WaitFor(std::chrono::milliseconds Bound) {
+    const auto Deadline = TClock::now() + Bound;
+    int Status = 0;
+    while (::waitpid(ProcessId, &Status, WNOHANG) == 0) {
+        if (TClock::now() > Deadline) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Reaped = true;
+    return Status;
+}
+
 TSitesProcess::TSitesProcess(const std::vector<std::string>& Args)
     : Child(NUVARO_SITES_BIN, Args, Dir.Path.string(), {}, Dir.File("stderr.txt")) {
     std::istringstream Line(Child.ReadLine());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     void Signal(int Number);
     // Waits for the end and returns the raw wait status.
     int Wait();
+    // Waits up to Bound for the end: the raw wait status, or nothing while it still runs.
+    std::optional<int> WaitFor(std::chrono::milliseconds Bound);
 
 private:
     pid_t ProcessId = -1;

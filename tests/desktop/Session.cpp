@@ -1,6 +1,7 @@
 #include "desktop/Session.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -82,6 +83,67 @@ TWeston::TWeston(const std::string& LogDir)
 
 TWeston::~TWeston() {
     Weston_.Stop();
+}
+
+bool TSway::Available() {
+    return access("/usr/bin/sway", X_OK) == 0 && access("/usr/bin/swaymsg", X_OK) == 0;
+}
+
+TSway::TSway(const std::string& LogDir) : Runtime_(std::make_unique<TTempDir>("nuvaro-sway")) {
+    namespace fs = std::filesystem;
+    const std::string Dir = Runtime_->Path();
+    const std::string Config = Dir + "/config";
+    WriteFile(Config, "output HEADLESS-1 resolution 1280x800\n");
+    TSpawn Spawn;
+    Spawn.Argv = {"/usr/bin/sway", "-c", Config};
+    if (geteuid() == 0) {
+        // Its runtime folder must be its own, mode 0700.
+        constexpr uid_t kNobody = 65534;
+        for (const auto& Entry : fs::recursive_directory_iterator(Dir))
+            if (chown(Entry.path().c_str(), kNobody, kNobody) != 0)
+                throw std::runtime_error("cannot hand " + Entry.path().string() + " to nobody");
+        if (chown(Dir.c_str(), kNobody, kNobody) != 0 || chmod(Dir.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot hand " + Dir + " to nobody");
+        fs::create_directory(Dir + "/run");
+        if (chown((Dir + "/run").c_str(), kNobody, kNobody) != 0 ||
+            chmod((Dir + "/run").c_str(), 0700) != 0)
+            throw std::runtime_error("cannot make sway's runtime folder");
+        Spawn.Argv.insert(Spawn.Argv.begin(),
+                          {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        fs::create_directory(Dir + "/run");
+        fs::permissions(Dir + "/run", fs::perms::owner_all);
+    }
+    const std::string Run = Dir + "/run";
+    Spawn.Env = InheritedEnv({{"XDG_RUNTIME_DIR", Run},
+                              {"HOME", Dir},
+                              {"WAYLAND_DISPLAY", ""},
+                              {"DISPLAY", ""},
+                              {"SWAYSOCK", ""},
+                              {"WLR_BACKENDS", "headless"},
+                              {"WLR_LIBINPUT_NO_DEVICES", "1"}});
+    Spawn.StderrPath = LogDir + "/sway.log";
+    Sway_ = TProcess(Spawn);
+    Socket_ = Run + "/wayland-1";
+    const auto Ready = [&] {
+        for (const auto& Entry : fs::directory_iterator(Run))
+            if (Entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
+                Ipc_ = Entry.path().string();
+        return (!Ipc_.empty() && SocketAccepts(Socket_) && SocketAccepts(Ipc_)) || !Sway_.Running();
+    };
+    if (!WaitUntil(Ready, kStartLimit) || !Sway_.Running())
+        throw std::runtime_error("sway did not start; see " + LogDir + "/sway.log");
+}
+
+TSway::~TSway() {
+    Sway_.Stop();
+}
+
+std::string TSway::Tree() const {
+    TSpawn Spawn;
+    Spawn.Argv = {"/usr/bin/swaymsg", "-s", Ipc_, "-r", "-t", "get_tree"};
+    Spawn.Env = InheritedEnv({});
+    return RunCommand(Spawn, kStartLimit).Out;
 }
 
 TTrayHost::TTrayHost(const std::string& BusAddress, const std::string& LogDir)

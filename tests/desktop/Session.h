@@ -41,6 +41,29 @@ private:
     TProcess Weston_;
 };
 
+// A headless sway, the tiling compositor, run as an unprivileged user (it refuses root) with a
+// runtime folder of its own; its tree of windows is read over its IPC socket.
+class TSway {
+public:
+    explicit TSway(const std::string& LogDir);
+    TSway(const TSway&) = delete;
+    TSway& operator=(const TSway&) = delete;
+    ~TSway();
+
+    // False where sway is not installed.
+    static bool Available();
+    // WAYLAND_DISPLAY for clients: the socket's absolute path.
+    const std::string& Socket() const { return Socket_; }
+    // The windows sway manages, as `swaymsg -t get_tree` prints them (JSON).
+    std::string Tree() const;
+
+private:
+    std::unique_ptr<TTempDir> Runtime_;
+    std::string Socket_;
+    std::string Ipc_;
+    TProcess Sway_;
+};
+
 // The test's StatusNotifier watcher and host (sni_watcher) on a bus.
 class TTrayHost {
 public:

@@ -39,23 +39,21 @@ std::string Unmark(const QString& Label) {
 }
 
 TMenuNode ReadNode(const QDBusArgument& Arg) {
-    TMenuNode Node;
+    int Id = 0;
     QVariantMap Properties;
+    std::vector<TMenuNode> Children;
     Arg.beginStructure();
-    Arg >> Node.Id >> Properties;
+    Arg >> Id >> Properties;
     Arg.beginArray();
     while (!Arg.atEnd()) {
         QDBusVariant Child;
         Arg >> Child;
-        Node.Children.push_back(ReadNode(qvariant_cast<QDBusArgument>(Child.variant())));
+        Children.push_back(ReadNode(qvariant_cast<QDBusArgument>(Child.variant())));
     }
     Arg.endArray();
     Arg.endStructure();
-    Node.Label = Unmark(Properties.value("label").toString());
-    Node.Separator = Properties.value("type").toString() == "separator";
-    Node.ToggleState = Properties.value("toggle-state", -1).toInt();
-    Node.Visible = Properties.value("visible", true).toBool();
-    Node.Enabled = Properties.value("enabled", true).toBool();
+    TMenuNode Node = NodeFrom(Id, Properties);
+    Node.Children = std::move(Children);
     return Node;
 }
 
@@ -83,6 +81,17 @@ std::vector<QImage> ReadImages(const QDBusArgument& Arg) {
 }
 
 }  // namespace
+
+TMenuNode NodeFrom(int Id, const QVariantMap& Properties) {
+    TMenuNode Node;
+    Node.Id = Id;
+    Node.Label = Unmark(Properties.value("label").toString());
+    Node.Separator = Properties.value("type").toString() == "separator";
+    Node.ToggleState = Properties.value("toggle-state", -1).toInt();
+    Node.Visible = Properties.value("visible", true).toBool();
+    Node.Enabled = Properties.value("enabled", true).toBool();
+    return Node;
+}
 
 TTrayProbe::TTrayProbe(const std::string& BusAddress) {
     static std::atomic<int> Count{0};
@@ -174,6 +183,27 @@ bool TTrayProbe::Click(const std::string& Item, int Id) const {
     Call << Id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString())) << 0u;
     return QDBusConnection(Connection_).call(Call, QDBus::Block, 10000).type() ==
            QDBusMessage::ReplyMessage;
+}
+
+QString TTrayProbe::MenuPath(const std::string& Item) const {
+    const auto Path = Property(Connection_, Split(Item), kItemInterface, "Menu");
+    return Path ? qvariant_cast<QDBusObjectPath>(*Path).path() : QString();
+}
+
+QDBusMessage TTrayProbe::CallMenu(const std::string& Item, const QString& Method,
+                                  const QVariantList& Arguments) const {
+    QDBusMessage Call =
+        QDBusMessage::createMethodCall(Split(Item).Service, MenuPath(Item), kMenuInterface, Method);
+    Call.setArguments(Arguments);
+    return QDBusConnection(Connection_).call(Call, QDBus::Block, 10000);
+}
+
+QDBusMessage TTrayProbe::CallItem(const std::string& Item, const QString& Method,
+                                  const QVariantList& Arguments) const {
+    const TAddress At = Split(Item);
+    QDBusMessage Call = QDBusMessage::createMethodCall(At.Service, At.Path, kItemInterface, Method);
+    Call.setArguments(Arguments);
+    return QDBusConnection(Connection_).call(Call, QDBus::Block, 10000);
 }
 
 std::vector<const TMenuNode*> Flatten(const std::vector<TMenuNode>& Nodes) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QImage>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +46,21 @@ public:
     std::vector<TMenuNode> Menu(const std::string& Item) const;
     // Sends the dbusmenu event "clicked" for the item Id; true when the call was answered.
     bool Click(const std::string& Item, int Id) const;
+    // Calls Method of the item's com.canonical.dbusmenu object; the reply or error as it came.
+    QDBusMessage CallMenu(const std::string& Item, const QString& Method,
+                          const QVariantList& Arguments) const;
+    // Calls Method of the item's org.kde.StatusNotifierItem object; the reply or error as it came.
+    QDBusMessage CallItem(const std::string& Item, const QString& Method,
+                          const QVariantList& Arguments) const;
+    // The object path of the item's menu; empty when it cannot be read.
+    QString MenuPath(const std::string& Item) const;
 
 private:
     QString Connection_;
 };
+
+// A node from a dbusmenu item's properties, the protocol's defaults where one is not said.
+TMenuNode NodeFrom(int Id, const QVariantMap& Properties);
 
 // Every node below Nodes, each submenu's items right after it (the order of --status).
 std::vector<const TMenuNode*> Flatten(const std::vector<TMenuNode>& Nodes);

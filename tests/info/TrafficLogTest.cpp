@@ -145,6 +145,24 @@ TEST_F(TrafficLogTest, ARotatedLogIsFollowedIntoTheNewFileFromItsStart) {
     }
 }
 
+// A pass in steps reads a little at a time and ends where the log reached when it began; what
+// came meanwhile is the next pass's.
+TEST_F(TrafficLogTest, ASteppedPassEndsWhereTheLogReachedWhenItBegan) {
+    Append("");
+    Log.Open(LogPath);
+    std::string Lines;
+    int64_t Count = 0;
+    for (; Lines.size() < 300000; ++Count) Lines += Example;
+    Append(Lines);
+    int Steps = 1;
+    for (; !Log.ReadStep(Day, 1); ++Steps)
+        if (Steps == 1) Append(Example);
+    EXPECT_GE(Steps, 3);
+    EXPECT_EQ(Log.CompressedInTotal(), 2048 * Count);
+    EXPECT_TRUE(Log.ReadStep(Day, 1));
+    EXPECT_EQ(Log.CompressedInTotal(), 2048 * (Count + 1));
+}
+
 TEST_F(TrafficLogTest, EconomyCanBeNegative) {
     Append("");
     Log.Open(LogPath);

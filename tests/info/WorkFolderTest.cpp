@@ -95,6 +95,54 @@ TEST_F(TWorkFolderTest, MadePrivateWithMissingParentsOnly) {
     EXPECT_EQ(Mode(Root / "home"), 0755u);
 }
 
+// A folder of the user's own loses only the write permission of group and others; one that
+// belongs to another user (only root can make one here) is refused and left as it was.
+TEST_F(TWorkFolderTest, PreparedOnlyWhenNoOtherUserCanWriteIntoIt) {
+    struct TCase {
+        const char* Name;
+        mode_t Mode;
+        uid_t Owner;
+        mode_t Expected;  // 0: refused
+    };
+    const uid_t Self = geteuid();
+    const uid_t Other = Self == 65534 ? 65533 : 65534;
+    const TCase Cases[] = {
+        {"private", 0700, Self, 0700},     {"readable", 0755, Self, 0755},
+        {"open to all", 0777, Self, 0755}, {"group writable", 0770, Self, 0750},
+        {"sticky", 01777, Self, 01755},    {"theirs", 0700, Other, 0},
+        {"theirs, open", 0777, Other, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.Owner != Self && Self != 0) continue;  // needs root to give the folder away
+        const fs::path Folder = Root / Case.Name;
+        fs::create_directory(Folder);
+        ASSERT_EQ(chmod(Folder.c_str(), Case.Mode), 0);
+        ASSERT_EQ(chown(Folder.c_str(), Case.Owner, static_cast<gid_t>(-1)), 0);
+        if (Case.Expected != 0) {
+            EXPECT_NO_THROW(PrepareWorkFolder(Folder.string()));
+            EXPECT_EQ(Mode(Folder), Case.Expected);
+            continue;
+        }
+        try {
+            PrepareWorkFolder(Folder.string());
+            ADD_FAILURE() << "not refused";
+        } catch (const std::runtime_error& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Folder.string() + " belongs to another user"),
+                      std::string::npos)
+                << Error.what();
+        }
+        EXPECT_EQ(Mode(Folder), Case.Mode);
+        EXPECT_TRUE(fs::is_empty(Folder));
+    }
+}
+
+TEST_F(TWorkFolderTest, AMissingFolderIsMadePrivate) {
+    const fs::path Folder = Root / "data" / "nuvaro";
+    PrepareWorkFolder(Folder.string());
+    EXPECT_EQ(Mode(Folder), 0700u);
+}
+
 TEST_F(TWorkFolderTest, AFileInTheWayIsAnError) {
     Touch(Root / "file");
     EXPECT_THROW(MakePrivateFolder((Root / "file" / "nuvaro").string()), std::runtime_error);

@@ -1,17 +1,21 @@
-// The control client against peers that misbehave: one that never answers, one that hangs up.
+// The control client against peers that misbehave: one that never answers, one that hangs up,
+// one of another user; and where the client and the shell look for each other.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
 
 #include "control/ControlClient.h"
+#include "control/ControlPath.h"
 #include "support/TempDir.h"
 
 namespace nuvaro::test {
@@ -95,6 +99,77 @@ TEST_F(ControlClientTest, AnAnswerWithinTheLimitIsRead) {
     const TControlReply Result = Reply.get();
     EXPECT_TRUE(Result.Ok);
     EXPECT_EQ(Result.Payload, "tray\tIdleIcon\n");
+}
+
+// A listener of another user, wherever it is, is told nothing and believed in nothing.
+TEST_F(ControlClientTest, AListenerOfAnotherUserIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+    const std::string Impostor = Dir.File("impostor");
+    int Ready[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    const pid_t Other = fork();
+    ASSERT_GE(Other, 0);
+    if (Other == 0) {
+        // The kernel records the listener's user when it starts to listen.
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        std::strncpy(Address.sun_path, Impostor.c_str(), sizeof Address.sun_path - 1);
+        const int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0 ||
+            setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0 ||
+            listen(Fd, 4) != 0)
+            _exit(2);
+        close(Ready[0]);
+        close(Ready[1]);
+        const int Connection = accept(Fd, nullptr, nullptr);
+        char Byte = 0;
+        // 0: the client hung up without a word.
+        _exit(Connection >= 0 && read(Connection, &Byte, 1) == 0 ? 0 : 1);
+    }
+    close(Ready[1]);
+    char Byte = 0;
+    ASSERT_EQ(read(Ready[0], &Byte, 1), 0);
+    close(Ready[0]);
+
+    const TControlReply Result = SendControlCommand(Impostor, "status", 10s);
+    EXPECT_FALSE(Result.Ok);
+    EXPECT_NE(Result.Error.find("another user"), std::string::npos) << Result.Error;
+    EXPECT_EQ(Result.Payload, "");
+    int Status = 0;
+    ASSERT_EQ(waitpid(Other, &Status, 0), Other);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+}
+
+// A runtime directory others can write into (or enter, or that is theirs) could hold their
+// listener or their lock: the client and the shell then both use the private fallback.
+TEST(ControlPaths, OnlyAPrivateRuntimeDirectoryOfTheUserIsUsed) {
+    TTempDir Dir;
+    const std::string Fallback = "/tmp/nuvaro-shell-" + std::to_string(getuid());
+    const uid_t Other = getuid() == 65534 ? 65533 : 65534;
+    const struct {
+        const char* Name;
+        mode_t Mode;
+        uid_t Owner;
+        bool Used;
+    } Cases[] = {
+        {"private", 0700, getuid(), true}, {"shared", 01777, getuid(), false},
+        {"open", 0777, getuid(), false},   {"group", 0750, getuid(), false},
+        {"theirs", 0700, Other, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.Owner != getuid() && geteuid() != 0) continue;  // needs root to give it away
+        const std::string Runtime = Dir.File(Case.Name);
+        ASSERT_EQ(mkdir(Runtime.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(Runtime.c_str(), Case.Mode), 0);
+        ASSERT_EQ(chown(Runtime.c_str(), Case.Owner, static_cast<gid_t>(-1)), 0);
+        const TControlPaths Paths = FindControlPaths(Runtime.c_str());
+        EXPECT_EQ(Paths.Directory, Case.Used ? Runtime : Fallback);
+        EXPECT_EQ(Paths.Socket, Paths.Directory + "/nuvaro-shell");
+        EXPECT_EQ(Paths.Lock, Paths.Directory + "/nuvaro-shell.lock");
+    }
+    for (const char* Unusable : {static_cast<const char*>(nullptr), "", "/nonexistent/run"})
+        EXPECT_EQ(FindControlPaths(Unusable).Directory, Fallback);
 }
 
 }  // namespace

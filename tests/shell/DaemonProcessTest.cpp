@@ -60,6 +60,14 @@ pid_t ParentOf(pid_t Pid) {
     return Parent;
 }
 
+// The pids the fake daemon's processes listed in File.
+std::vector<pid_t> ListedPids(const std::string& File) {
+    std::vector<pid_t> Pids;
+    std::ifstream In(File);
+    for (pid_t Pid = 0; In >> Pid;) Pids.push_back(Pid);
+    return Pids;
+}
+
 // No child of the test is left, not even a zombie.
 bool NoChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
@@ -140,12 +148,51 @@ TEST_F(DaemonProcessTest, TheEndOfTheDaemonEndsWhatItLeftInTheBackground) {
     EXPECT_TRUE(Daemon.ReapIfExited());
     unsetenv("NUVARO_FAKE_DAEMON_PIDS");
 
-    std::vector<pid_t> Pids;
-    std::ifstream In(Dir.File("pids"));
-    for (pid_t Pid = 0; In >> Pid;) Pids.push_back(Pid);
+    const std::vector<pid_t> Pids = ListedPids(Dir.File("pids"));
     ASSERT_EQ(Pids.size(), 2u);
     for (const pid_t Pid : Pids) EXPECT_FALSE(ProcessExists(Pid)) << Pid;
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A killed guard leaves the daemon's tree to the shell, which ends it when it notices the guard's
+// end, or when it stops the daemon (a restart) without having noticed it.
+TEST_F(DaemonProcessTest, AKilledGuardLeavesNothingOfTheTreeBehind) {
+    const struct {
+        const char* Mode;
+        size_t Processes;
+    } Kinds[] = {{"detach", 2}, {"wrap", 4}};
+    setenv("NUVARO_FAKE_DAEMON_PIDS", Dir.File("pids").c_str(), 1);
+    for (const auto& Kind : Kinds) {
+        for (const bool Noticed : {true, false}) {
+            SCOPED_TRACE(std::string(Kind.Mode) + (Noticed ? ", noticed" : ", stopped"));
+            std::filesystem::remove(Dir.File("record"));
+            std::filesystem::remove(Dir.File("pids"));
+            setenv("NUVARO_FAKE_DAEMON", Kind.Mode, 1);
+            TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+            ASSERT_TRUE(Daemon.Start());
+            ASSERT_FALSE(WaitForRecord(Dir.File("record")).empty());
+            const std::vector<pid_t> Pids = ListedPids(Dir.File("pids"));
+            ASSERT_EQ(Pids.size(), Kind.Processes);
+            const pid_t Guard = ParentOf(Daemon.Pid());
+            ASSERT_EQ(ParentOf(Guard), getpid());
+
+            kill(Guard, SIGKILL);
+            if (Noticed) {
+                pollfd Wait{Daemon.ExitFd(), POLLIN, 0};
+                ASSERT_EQ(poll(&Wait, 1, 20000), 1);
+                EXPECT_TRUE(Daemon.ReapIfExited());
+            } else {
+                Daemon.Stop();
+            }
+            for (const pid_t Pid : Pids) {
+                EXPECT_FALSE(ProcessExists(Pid)) << Pid;
+                // Not to outlive a failed test.
+                if (ProcessExists(Pid)) kill(Pid, SIGKILL);
+            }
+            EXPECT_TRUE(NoChildLeft());
+        }
+    }
+    unsetenv("NUVARO_FAKE_DAEMON_PIDS");
 }
 
 TEST_F(DaemonProcessTest, AStartReplacesARunningDaemon) {

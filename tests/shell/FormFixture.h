@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "info/Settings.h"
 #include "info/TrafficLog.h"
+#include "setup/OKRightDlg.h"
 #include "shell/ShellForm.h"
 #include "support/TempDir.h"
 #include "tests/shell/Fakes.h"
@@ -45,6 +48,15 @@ inline std::string TodayLine(const std::string& Fields) {
     char Date[16];
     std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", Today.Day, Today.Month, Today.Year % 100);
     return std::string("[") + Date + " 12:00:00] ACCT: a:b:" + Fields + "\n";
+}
+
+// Runs Act on the first-run dialog once it is open.
+inline void WhenDialogOpens(std::function<void(TOKRightDlg&)> Act) {
+    QTimer::singleShot(0, [Act] {
+        auto* Dialog = qobject_cast<TOKRightDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Act(*Dialog);
+    });
 }
 
 // A shell over fakes, working in a fresh directory of its own.

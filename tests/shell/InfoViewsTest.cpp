@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -129,6 +130,49 @@ TEST_F(InfoViewsTest, ATickSwallowsABadDateAndCarriesOnAfterIt) {
     Dir.Write("client.log", Bad + TodayLine("7:1:10:10"));
     Form().Timer1Timer();
     EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: 7");
+}
+
+// A log that grew by megabytes is read in slices with the event loop turning between them (each
+// turn a zero wait that ShutDown cancels); a click made meanwhile goes first; the captions show
+// only whole passes.
+TEST_F(InfoViewsTest, AGrownLogIsReadInSlicesAndShowsOnlyWholePasses) {
+    Dir.Write("client.log", "");
+    StartWith(OneRemote());
+    const std::string Line = TodayLine("1:2:3:4");
+    std::string Grown;
+    int64_t Lines = 0;
+    for (; Grown.size() < 3 * 1024 * 1024; ++Lines) Grown += Line;
+    Dir.Write("client.log", Grown);
+    Sleeper.Hold = true;
+
+    Form().Timer1Timer();
+    EXPECT_EQ(Events, TEvents{"sleep 0"});
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: 0");
+    while (Sleeper.Release()) {
+    }
+    EXPECT_GE(std::count(Events.begin(), Events.end(), "sleep 0"), 3);
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(Lines));
+    EXPECT_EQ(Caption("Uncompressed1"), "Uncompressed: " + QString::number(7 * Lines));
+
+    // A click made during the pass goes first; the rest of the pass follows it.
+    Dir.Write("client.log", Grown + Grown);
+    Form().Timer1Timer();
+    Events.clear();
+    Form().Click("N5", [this] { Events.push_back("done click"); });
+    EXPECT_TRUE(Events.empty());
+    Sleeper.Release();
+    EXPECT_EQ(Events.at(0), "done click");
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(Lines));
+    while (Sleeper.Release()) {
+    }
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(2 * Lines));
+
+    Dir.Write("client.log", Grown + Grown + Grown);
+    Form().Timer1Timer();
+    ASSERT_EQ(Sleeper.HeldCount(), 1u);
+    Form().ShutDown1Click();
+    EXPECT_EQ(Sleeper.HeldCount(), 0u);
+    EXPECT_EQ(Caption("CompressedIn1"), "Compressed In: " + QString::number(2 * Lines));
 }
 
 std::string WithProvider(const std::string& Code) {

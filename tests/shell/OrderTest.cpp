@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "tests/shell/FormFixture.h"
 
@@ -25,6 +27,14 @@ protected:
 
     std::function<void()> Note(const std::string& Text) {
         return [this, Text] { Events.push_back(Text); };
+    }
+
+    // Start-up's events and the test's, in order: with fakes that do not hold, a click made
+    // during start-up may run to its end before start-up returns.
+    TEvents AllEvents() const {
+        TEvents All = StartupEvents;
+        All.insert(All.end(), Events.begin(), Events.end());
+        return All;
     }
 };
 
@@ -125,34 +135,133 @@ TEST_F(OrderTest, ShutDownDuringATransferThatNeverAnswersEndsIt) {
     EXPECT_TRUE(Saw("done balance"));
 }
 
-// A box opened by a handler lets other clicks run inside it, as its own event loop always did;
-// the handler that opened it goes on only after them.
-TEST_F(OrderTest, AClickDuringAMessageBoxRunsAndTheBoxOwnerWaitsForIt) {
-    Daemon.CanStart = false;
-    StartHeld();
-    Events.clear();
+// A command that opens a box has not ended while the box is open: a click made meanwhile waits
+// until the command has ended, in the first-run dialog as in a message box.
+struct TDialogCase {
+    const char* Name;
+    bool Accept;
+};
+
+void PrintTo(const TDialogCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class ClickDuringTheDialog : public OrderTest, public ::testing::WithParamInterface<TDialogCase> {};
+
+TEST_P(ClickDuringTheDialog, WaitsForStartUpAndNeedsAConfiguration) {
+    const TDialogCase& Case = GetParam();
+    WhenDialogOpens([&](TOKRightDlg& Dialog) {
+        EXPECT_TRUE(Form().Click("N64K1", Note("done click")).isEmpty());
+        // The click has not begun: no file, no daemon.
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro.conf")));
+        EXPECT_FALSE(Saw("start"));
+        EXPECT_FALSE(Saw("done click"));
+        if (Case.Accept)
+            Dialog.accept();
+        else
+            Dialog.reject();
+    });
+    StartWith("");
+    const TEvents All = AllEvents();
+
+    ASSERT_FALSE(All.empty());
+    EXPECT_EQ(All.back(), "done click");
+    if (!Case.Accept) {
+        // Start-up ended without a configuration: the click did nothing.
+        EXPECT_EQ(All, (TEvents{"message Отсутствует конфиг - не буду работать :)", "done click"}));
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro.conf")));
+        EXPECT_FALSE(Daemon.Runs);
+        return;
+    }
+    // Start-up started the daemon with the dialog's configuration; then the click restarted it
+    // with the new speed.
+    const auto Start = std::find(All.begin(), All.end(), "start");
+    const auto Stop = std::find(All.begin(), All.end(), "stop");
+    ASSERT_NE(Start, All.end());
+    EXPECT_LT(Start, Stop);
+    EXPECT_TRUE(Daemon.Runs);
+    EXPECT_TRUE(Checked("N64K1"));
+    EXPECT_NE(Read("nuvaro.conf").find("speed_in = 4000:7000"), std::string::npos)
+        << Read("nuvaro.conf");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ClickDuringTheDialog,
+                         ::testing::Values(TDialogCase{"Cancelled", false},
+                                           TDialogCase{"Confirmed", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(OrderTest, AClickDuringStartUpsSaveBoxSwitchesAfterStartUpHasEnded) {
+    // Without a login the writer's message opens a box in the middle of start-up's save.
     bool Clicked = false;
     Messages.OnShow = [&] {
-        if (std::exchange(Clicked, true)) return;
-        Form().Click("Balance0001", Note("done balance"));
-        // The balance handler waits its 500 ms inside the box; the box is closed meanwhile.
-        QTimer::singleShot(0, [this] { Sleeper.Release(); });
+        if (!std::exchange(Clicked, true)) Form().Click("USAserver1", Note("done usa"));
     };
-    Form().Click("RestartNuvaro1", Note("done restart"));
-    ReleaseAll();
-    for (int I = 0; I < 10 && Events.back() != "done restart"; ++I)
-        QCoreApplication::processEvents();
+    StartWith(std::string(kServer) +
+              "[remote]\nname = main\nserver = 192.0.2.1:2002\nspeed_in = 16000:25000\n" +
+              Local("main", "127.0.0.1:3128", "service_int = 0"));
+    const TEvents All = AllEvents();
 
-    ASSERT_GE(Events.size(), 5u);
-    EXPECT_EQ(Events[0], "stop");
-    EXPECT_EQ(Events[1], "sleep 1000");
-    EXPECT_EQ(Events[2], "start failed");
-    EXPECT_EQ(Events[3].rfind("message ", 0), 0u);
-    EXPECT_EQ(Events.back(), "done restart");
-    const auto Balance = std::find(Events.begin(), Events.end(), "done balance");
-    EXPECT_NE(Balance, Events.end());
-    EXPECT_LT(Balance, Events.end() - 1);
+    // Start-up ran to its end with EU, then the switch saved USA and restarted the daemon.
+    ASSERT_FALSE(All.empty());
+    EXPECT_EQ(All[0].rfind("message ", 0), 0u);
+    EXPECT_EQ(All.back(), "done usa");
+    const auto Start = std::find(All.begin(), All.end(), "start");
+    const auto Stop = std::find(All.begin(), All.end(), "stop");
+    EXPECT_LT(Start, Stop);
+    EXPECT_EQ(std::count(All.begin(), All.end(), "stop"), 1);
+    EXPECT_EQ(CheckedOf({"EuropeServer1", "USAserver1"}), std::vector<std::string>{"USAserver1"});
+    const std::string Saved = Read("nuvaro.conf");
+    EXPECT_NE(Saved.find("192.0.2.5"), std::string::npos) << Saved;
+    EXPECT_EQ(Saved.find("192.0.2.1"), std::string::npos) << Saved;
 }
+
+// Each click's handler opens a box, and each box gets the next click: the boxes open one after
+// the other, never one inside another, and the clicks end in the order they were made.
+TEST_F(OrderTest, ClicksMadeInBoxesRunOneAfterTheOtherNotInsideThem) {
+    constexpr int kClicks = 200;
+    Daemon.CanStart = false;
+    StartWith(std::string(kServer) + Remote("main", kEu) +
+              Local("main", "127.0.0.1:3128", "service_int = 0"));
+    int Made = 0;
+    int Open = 0;
+    int MostOpen = 0;
+    std::vector<int> Ended;
+    Messages.OnShow = [&] {
+        MostOpen = std::max(MostOpen, ++Open);
+        if (Made < kClicks) {
+            const int Number = Made++;
+            Form().Click("RestartNuvaro1", [&Ended, Number] { Ended.push_back(Number); });
+        }
+        --Open;
+    };
+    Form().Click("RestartNuvaro1");
+
+    EXPECT_EQ(MostOpen, 1);
+    ASSERT_EQ(Ended.size(), static_cast<size_t>(kClicks));
+    EXPECT_TRUE(std::is_sorted(Ended.begin(), Ended.end()));
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "start failed"), kClicks + 1);
+}
+
+// Nothing that works on the configuration runs before one is loaded: a click after a file that
+// did not read leaves the file, the daemon and the network alone.
+class ClickWithoutConfiguration : public OrderTest,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClickWithoutConfiguration, DoesNothing) {
+    // The remote is read before the section that fails.
+    const std::string Broken = Remote("main", kEu) + "[server]\nport = x\n";
+    StartWith(Broken);
+    ASSERT_EQ(StartupEvents, (TEvents{"error 'x' is not a valid integer value"}));
+
+    EXPECT_TRUE(Form().Click(GetParam(), Note("done")).isEmpty());
+    EXPECT_EQ(Events, (TEvents{"done"}));
+    EXPECT_EQ(Read("nuvaro.conf"), Broken);
+    EXPECT_FALSE(Daemon.Runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, ClickWithoutConfiguration,
+                         ::testing::Values("USAserver1", "N64K1", "N1MBit2", "RestartNuvaro1",
+                                           "Balance0001"));
 
 }  // namespace
 }  // namespace nuvaro::test

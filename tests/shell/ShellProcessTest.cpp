@@ -1,17 +1,24 @@
 // The real nuvaro_shell as a process: control channel, single instance, shutdown and the daemon's
 // life, with the fake daemon and without a display.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -32,6 +39,65 @@ std::string Config(int ProxyPort) {
            "passwd = secret\nspeed_in = 16000:25000\nspeed_out = 1000:4000\n[local]\nremote = a\n"
            "port = 127.0.0.1:" +
            std::to_string(ProxyPort) + "\nservice_int = 0\n";
+}
+
+// A bare connection to the control socket: a client that may never send its line.
+class TRawClient {
+public:
+    explicit TRawClient(const std::string& Path) : Fd(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        std::strncpy(Address.sun_path, Path.c_str(), sizeof Address.sun_path - 1);
+        if (connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0)
+            throw std::runtime_error("cannot connect to " + Path);
+    }
+    ~TRawClient() { close(Fd); }
+    TRawClient(const TRawClient&) = delete;
+    TRawClient& operator=(const TRawClient&) = delete;
+
+    void Send(const std::string& Line) {
+        ASSERT_EQ(send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(Line.size()));
+    }
+    // What the shell sent before it closed the connection; nullopt when it did not close it
+    // within Limit.
+    std::optional<std::string> Answer(std::chrono::milliseconds Limit) {
+        std::string Bytes;
+        const auto Deadline = std::chrono::steady_clock::now() + Limit;
+        for (;;) {
+            const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                Deadline - std::chrono::steady_clock::now());
+            pollfd Wait{Fd, POLLIN, 0};
+            if (Left.count() <= 0 || poll(&Wait, 1, static_cast<int>(Left.count())) <= 0)
+                return std::nullopt;
+            char Block[4096];
+            const ssize_t Got = read(Fd, Block, sizeof Block);
+            if (Got <= 0) return Bytes;
+            Bytes.append(Block, static_cast<size_t>(Got));
+        }
+    }
+
+private:
+    int Fd;
+};
+
+size_t OpenDescriptors(pid_t Pid) {
+    const auto Entries =
+        std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/fd");
+    return static_cast<size_t>(std::distance(begin(Entries), end(Entries)));
+}
+
+// The soft "Max open files" of a process.
+std::string SoftDescriptorLimit(pid_t Pid) {
+    std::istringstream Limits(ReadFile("/proc/" + std::to_string(Pid) + "/limits"));
+    for (std::string Line; std::getline(Limits, Line);) {
+        if (Line.rfind("Max open files", 0) != 0) continue;
+        std::istringstream Fields(Line.substr(14));
+        std::string Soft;
+        Fields >> Soft;
+        return Soft;
+    }
+    return {};
 }
 
 class ShellProcessTest : public ::testing::Test {
@@ -57,11 +123,10 @@ protected:
     // otherwise, until its start-up has run.
     void StartShell(int ProxyPort = FreePort(), bool AfterStartUp = true) {
         Dir.Write("nuvaro.conf", Config(ProxyPort));
-        Shell = std::make_unique<TProcess>(TSpawn{{NUVARO_SHELL_BIN},
-                                                  InheritedEnv(Env),
-                                                  Dir.Path.string(),
-                                                  Dir.File("shell.out"),
-                                                  Dir.File("shell.err")});
+        std::vector<std::string> Argv = Launcher;
+        Argv.emplace_back(NUVARO_SHELL_BIN);
+        Shell = std::make_unique<TProcess>(TSpawn{Argv, InheritedEnv(Env), Dir.Path.string(),
+                                                  Dir.File("shell.out"), Dir.File("shell.err")});
         ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
             << TTempDir::Read(Dir.File("shell.err"));
         // The channel answers at once; a click on a separator runs in its turn, after start-up.
@@ -88,8 +153,12 @@ protected:
         return Record.empty() ? 0 : std::stoi(Record.at("pid"));
     }
 
+    std::string SocketPath() const { return Dir.File("run/nuvaro-shell"); }
+
     TTempDir Dir;
     TEnv Env;
+    // What starts the shell, before its own path: a wrapper that sets its limits, say.
+    std::vector<std::string> Launcher;
     std::unique_ptr<TProcess> Shell;
 };
 
@@ -114,13 +183,23 @@ TEST_F(ShellProcessTest, StatusShowsTheMenuAndASecondStartIsRefused) {
     EXPECT_EQ(Socket.st_mode & 077, 0u);
 }
 
-TEST_F(ShellProcessTest, AClickWaitsForItsMessageBoxWhichDismissAnswers) {
+TEST_F(ShellProcessTest, AClickWaitsForTheBoxesOfEarlierCommandsAndForItsOwn) {
     Env["NUVARO_DAEMON"] = "./missing";
-    StartShell();
-    // Start-up's own box is open and is answered through the channel.
-    EXPECT_NE(Run({"--status"}).Out.find("\nmessage\tНе могу запустить Nuvaro!!!\n"),
-              std::string::npos);
+    StartShell(FreePort(), false);
+    // Start-up's own box is open and is answered through the channel; a click made meanwhile
+    // waits until start-up has ended.
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return Run({"--status"}).Out.find("\nmessage\tНе могу запустить Nuvaro!!!\n") !=
+                   std::string::npos;
+        },
+        60s));
+    TProcess Separator = StartClick("N5");
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_TRUE(Separator.Running());
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+    ASSERT_TRUE(Separator.WaitExit(60s));
+    EXPECT_EQ(WEXITSTATUS(Separator.Status()), 0);
     EXPECT_EQ(Run({"--dismiss"}).ExitCode, 1);
 
     TProcess Click = StartClick("RestartNuvaro1");
@@ -132,6 +211,108 @@ TEST_F(ShellProcessTest, AClickWaitsForItsMessageBoxWhichDismissAnswers) {
     EXPECT_EQ(WEXITSTATUS(Click.Status()), 0);
     const std::string Out = TTempDir::Read(Dir.File("click.out"));
     EXPECT_TRUE(Out.ends_with("\ntray\tIdleIcon\n")) << Out;
+}
+
+// A flood of connections that never send their line exhausts neither the descriptors nor the
+// channel: the shell raised its limit, drops the oldest beyond its share and the rest after a
+// few seconds, and its socket stays.
+TEST_F(ShellProcessTest, IdleConnectionsNeitherExhaustDescriptorsNorLoseTheChannel) {
+    constexpr size_t kIdle = 1000;
+    rlimit Own{};
+    getrlimit(RLIMIT_NOFILE, &Own);
+    Own.rlim_cur = Own.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &Own);
+    if (Own.rlim_cur < kIdle + 200) GTEST_SKIP() << "the test cannot open enough descriptors";
+    Launcher = {"/usr/bin/prlimit", "--nofile=256:512"};
+    StartShell();
+    const pid_t Pid = Shell->Pid();
+    EXPECT_EQ(SoftDescriptorLimit(Pid), "512");
+    const size_t Before = OpenDescriptors(Pid);
+
+    std::vector<std::unique_ptr<TRawClient>> Idle;
+    for (size_t I = 0; I < kIdle; ++I) Idle.push_back(std::make_unique<TRawClient>(SocketPath()));
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_LT(OpenDescriptors(Pid), 512u);
+    struct stat Socket {};
+    EXPECT_EQ(stat(SocketPath().c_str(), &Socket), 0);
+    // The oldest were dropped to make room, the others in their turn: none got an answer.
+    EXPECT_EQ(Idle.front()->Answer(60s), "");
+    EXPECT_EQ(Idle.back()->Answer(60s), "");
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors(Pid) <= Before + 4; }, 60s))
+        << OpenDescriptors(Pid) << " descriptors, " << Before << " before";
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+}
+
+// Waiting clicks hold descriptors too: beyond their share a click is refused at once, and the
+// others run when their turn comes.
+TEST_F(ShellProcessTest, ClicksBeyondTheLimitOfWaitingOnesAreRefusedAtOnce) {
+    constexpr size_t kClicks = 400;
+    Env["NUVARO_DAEMON"] = "./missing";
+    Launcher = {"/usr/bin/prlimit", "--nofile=512:512"};
+    StartShell(FreePort(), false);
+    // Start-up's box holds every click until it is dismissed.
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Run({"--status"}).Out.find("\nmessage\t") != std::string::npos; }, 60s));
+    std::vector<std::unique_ptr<TRawClient>> Clicks;
+    for (size_t I = 0; I < kClicks; ++I) {
+        Clicks.push_back(std::make_unique<TRawClient>(SocketPath()));
+        Clicks.back()->Send("click N5\n");
+    }
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+
+    size_t Refused = 0;
+    size_t Ran = 0;
+    for (const auto& Click : Clicks) {
+        const std::optional<std::string> Answer = Click->Answer(60s);
+        ASSERT_TRUE(Answer);
+        if (Answer->starts_with("error too many clicks are waiting\n")) ++Refused;
+        if (Answer->starts_with("ok\n")) ++Ran;
+        EXPECT_TRUE(Answer->starts_with("ok\n") || Answer->starts_with("error too many"))
+            << *Answer;
+    }
+    EXPECT_GT(Refused, 0u);
+    EXPECT_GT(Ran, 0u);
+    EXPECT_EQ(Refused + Ran, kClicks);
+}
+
+// The configuration and its passwords go only to a folder no other user can write into: another
+// user's is refused before anything is written, on the first run too; the user's own is closed
+// to the writes of others.
+TEST_F(ShellProcessTest, AWorkFolderOfAnotherUserIsRefusedWithNothingWritten) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    namespace fs = std::filesystem;
+    Env["XDG_DATA_HOME"] = Dir.File("data");
+    fs::create_directories(Dir.File("data/nuvaro"));
+    fs::create_directories(Dir.File("theirs"));
+    fs::create_directories(Dir.File("empty"));
+    const std::string Text = Config(FreePort());
+    Dir.Write("theirs/nuvaro.conf", Text);
+    for (const char* Theirs : {"theirs", "theirs/nuvaro.conf", "data/nuvaro"})
+        ASSERT_EQ(chown(Dir.File(Theirs).c_str(), 65534, 65534), 0);
+    const struct {
+        const char* Name;
+        const char* Start;
+        const char* Folder;
+        size_t Entries;  // what the folder held before
+    } Cases[] = {{"start folder", "theirs", "theirs", 1}, {"first run", "empty", "data/nuvaro", 0}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TRunResult Run =
+            RunCommand({{NUVARO_SHELL_BIN}, InheritedEnv(Env), Dir.File(Case.Start), {}, {}}, 60s);
+        EXPECT_EQ(Run.ExitCode, 1);
+        EXPECT_NE(Run.Err.find(Dir.File(Case.Folder) + " belongs to another user"),
+                  std::string::npos)
+            << Run.Err;
+        const auto Entries = std::distance(fs::directory_iterator(Dir.File(Case.Folder)), {});
+        EXPECT_EQ(static_cast<size_t>(Entries), Case.Entries);
+        EXPECT_TRUE(fs::is_empty(Dir.File("run")));
+    }
+    EXPECT_EQ(TTempDir::Read(Dir.File("theirs/nuvaro.conf")), Text);
+
+    fs::permissions(Dir.Path, fs::perms::all);
+    StartShell();
+    EXPECT_EQ(fs::status(Dir.Path).permissions(), fs::perms(0755));
 }
 
 TEST_F(ShellProcessTest, ClickRefusesAnUnknownItem) {
@@ -295,6 +476,21 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
         // Nothing is left to stop it in an orderly way: the tree ends shortly after.
         WaitUntil([this] { return Left() == 0; }, 20s);
         EXPECT_EQ(Left(), 0u);
+    } else if (Ending == "guard") {
+        // The guard is the shell's only child. Killed, it leaves the tree to the shell, which
+        // ends it when it notices.
+        const std::vector<pid_t> Guards = ChildrenOf(Shell->Pid());
+        ASSERT_EQ(Guards.size(), 1u);
+        kill(Guards[0], SIGKILL);
+        WaitUntil([&] { return Alive(First) == 0; }, 20s);
+        EXPECT_EQ(Alive(First), 0u);
+        // A restart runs one daemon, and ShutDown leaves nothing.
+        ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
+        const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
+        ASSERT_EQ(Both.size(), 2 * Kind.Processes);
+        EXPECT_EQ(Alive(Both), Kind.Processes);
+        ShutDown();
+        EXPECT_EQ(Left(), 0u);
     } else {
         ASSERT_EQ(Run({"--click", "RestartNuvaro1"}).ExitCode, 0);
         const std::vector<pid_t> Both = WaitForPids(2 * Kind.Processes);
@@ -310,7 +506,7 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
 INSTANTIATE_TEST_SUITE_P(
     KindsAndEndings, DaemonTreeTest,
     ::testing::Combine(::testing::Values(kExecDaemon, kWrapperDaemon, kSessionDaemon),
-                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart")),
+                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart", "guard")),
     [](const auto& Info) {
         return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param);
     });

@@ -148,15 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"USAserver1"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Runs Act on the first-run dialog once it is open.
-void WhenDialogOpens(std::function<void(TOKRightDlg&)> Act) {
-    QTimer::singleShot(0, [Act] {
-        auto* Dialog = qobject_cast<TOKRightDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(Dialog, nullptr);
-        Act(*Dialog);
-    });
-}
-
 TEST_F(StartupTest, NoConfigurationAndDialogCancelledSavesAndStartsNothing) {
     WhenDialogOpens([](TOKRightDlg& Dialog) { Dialog.reject(); });
     StartWith("");

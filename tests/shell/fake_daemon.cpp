@@ -1,8 +1,10 @@
 // A stand-in for the daemon in the shell's process tests. It takes no arguments, so its behaviour
 // comes from the environment: NUVARO_FAKE_DAEMON = "run" (until killed, the default), "exit" (ends
 // at once), "ignore-term" (runs and ignores SIGTERM), "detach" (puts a child into the background in
-// a new session, as a daemonizing program does, and runs on) or "detach-exit" (the same, then
-// ends). It first writes what the tests check to NUVARO_FAKE_DAEMON_RECORD (default
+// a new session, as a daemonizing program does, and runs on), "detach-exit" (the same, then
+// ends) or "wrap" (runs the "real daemon" as its child, which runs on with two children of its
+// own, and waits for it, as a wrapper script does). It first writes what the tests check to
+// NUVARO_FAKE_DAEMON_RECORD (default
 // ./fake_daemon.record), replacing the file in one step. When NUVARO_FAKE_DAEMON_PIDS names a file,
 // every process of the fake appends its pid there before it goes on, so that the tests can count
 // what is left.
@@ -63,6 +65,35 @@ void Detach() {
     waitpid(Middle, nullptr, 0);
 }
 
+// The real daemon under a wrapper: a child with two children of its own. All three pids are
+// listed before this returns the child's.
+pid_t Wrap() {
+    int Listed[2];
+    if (pipe(Listed) != 0) return -1;
+    const pid_t Real = fork();
+    if (Real == 0) {
+        close(Listed[0]);
+        for (int I = 0; I < 2; ++I) {
+            const pid_t Worker = fork();
+            if (Worker == 0) {
+                close(Listed[1]);
+                for (;;) pause();
+            }
+            AppendPid(Worker);
+        }
+        AppendPid(getpid());
+        close(Listed[1]);
+        for (;;) pause();
+    }
+    close(Listed[1]);
+    // The end of the pipe comes once the child has listed everything.
+    char Byte = 0;
+    while (read(Listed[0], &Byte, 1) < 0 && errno == EINTR) {
+    }
+    close(Listed[0]);
+    return Real;
+}
+
 }  // namespace
 
 int main(int Argc, char**) {
@@ -84,8 +115,13 @@ int main(int Argc, char**) {
     }
     AppendPid(getpid());
     if (Mode.starts_with("detach")) Detach();
+    const pid_t Real = Mode == "wrap" ? Wrap() : 0;
     std::filesystem::rename(Record + ".tmp", Record);
 
+    if (Real > 0) {
+        waitpid(Real, nullptr, 0);
+        return 0;
+    }
     if (Mode == "exit" || Mode == "detach-exit") return 0;
     if (Mode == "ignore-term") signal(SIGTERM, SIG_IGN);
     for (;;) pause();
