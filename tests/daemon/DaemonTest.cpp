@@ -394,10 +394,15 @@ TEST(Daemon, LogsServicesItDoesNotProvide) {
     TDaemonRun Daemon("\n[local]\nremote = main\nport = 127.0.0.1:" + std::to_string(Port) +
                       "\nservice_int = 2\n");
     ASSERT_TRUE(Daemon.Listening);
-    const std::string Log = Daemon.Dir.Read("client.log");
-    EXPECT_NE(Log.find("] service 2 on 127.0.0.1:" + std::to_string(Port) + " is not provided\n"),
-              std::string::npos)
-        << Log;
+    // The proxy may listen before the line is written: it is awaited, not read once.
+    const std::string Line =
+        "] service 2 on 127.0.0.1:" + std::to_string(Port) + " is not provided\n";
+    std::string Log;
+    for (const auto Until = std::chrono::steady_clock::now() + 10s;
+         (Log = Daemon.Dir.Read("client.log")).find(Line) == std::string::npos &&
+         std::chrono::steady_clock::now() < Until;)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_NE(Log.find(Line), std::string::npos) << Log;
     EXPECT_FALSE(WaitForPort(Port, 200ms));
 }
 
