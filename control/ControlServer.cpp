@@ -20,6 +20,14 @@ constexpr size_t kShellReserve = 128;
 constexpr size_t kMaxUnread = 256;
 constexpr size_t kMaxWaitingClicks = 4096;
 
+// Whether the peer has sent bytes that the socket has not handed out yet; never waits.
+bool HasBytesWaiting(const QLocalSocket& Socket) {
+    if (Socket.bytesAvailable() > 0) return true;
+    char Byte = 0;
+    return ::recv(static_cast<int>(Socket.socketDescriptor()), &Byte, 1, MSG_PEEK | MSG_DONTWAIT) >
+           0;
+}
+
 bool SameUser(int Fd) {
     ucred Peer{};
     socklen_t Size = sizeof Peer;
@@ -81,14 +89,18 @@ void TControlServer::Accept(int Fd) {
 
 void TControlServer::MakeRoomForOneUnread() {
     std::erase_if(Unread, [](const QPointer<QLocalSocket>& Each) { return Each.isNull(); });
-    while (Unread.size() >= Limits.Unread) {
-        // The oldest goes, unless its line has come in and merely waits to be read: reading it
-        // serves the command and takes the connection off the list.
-        QLocalSocket* Oldest = Unread.front();
-        if (Oldest->waitForReadyRead(0) && Unread.front() != Oldest) continue;
-        Unread.pop_front();
-        Oldest->abort();
-        Oldest->deleteLater();
+    // The oldest silent connections go. One whose bytes have come in merely waits for its
+    // readyRead: it is served in a moment and leaves the list then.
+    auto Each = Unread.begin();
+    while (Unread.size() >= Limits.Unread && Each != Unread.end()) {
+        QLocalSocket* Socket = *Each;
+        if (HasBytesWaiting(*Socket)) {
+            ++Each;
+            continue;
+        }
+        Each = Unread.erase(Each);
+        Socket->abort();
+        Socket->deleteLater();
     }
 }
 

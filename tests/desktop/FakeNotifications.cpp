@@ -76,10 +76,10 @@ public slots:
 
     void CloseNotification(uint Id) { Emit(QStringLiteral("NotificationClosed"), {Id, 3u}); }
 
-    QString GetServerInformation(QString& Vendor, QString& Version, QString& Spec) {
+    QString GetServerInformation(QString& Vendor, QString& Version, QString& ProtocolVersion) {
         Vendor = QStringLiteral("test");
         Version = QStringLiteral("1");
-        Spec = QStringLiteral("1.2");
+        ProtocolVersion = QStringLiteral("1.2");
         return QStringLiteral("fake_notifications");
     }
 
