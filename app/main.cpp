@@ -1,13 +1,11 @@
 // The entry point: the command line, the settings and the application object, wired together.
-#include <sys/resource.h>
-
 #include <QApplication>
-#include <QDBusConnection>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
+#include "app/Platform.h"
 #include "control/CommandLine.h"
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
@@ -15,13 +13,10 @@
 #include "info/HttpClient.h"
 #include "info/Settings.h"
 #include "info/WorkFolder.h"
-#include "process/DaemonLauncher.h"
 #include "shell/EventLoopHttp.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
-#include "shell/SignalWatcher.h"
 #include "shell/TimerSleeper.h"
-#include "tray/DesktopNotifier.h"
 #include "tray/PopupMenu.h"
 
 namespace {
@@ -32,30 +27,8 @@ const char* GetEnv(const char* Name) {
     return std::getenv(Name);
 }
 
-// The daemon installed with the program, found from the program's own place, so that an installed
-// or unpacked package finds its own.
-std::string InstalledDaemon() {
-    std::error_code Error;
-    const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Error);
-    if (Error) return {};
-    return (Self.parent_path() / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
-}
-
-// Every connection of the control channel holds a descriptor: the soft limit, often 1024, is
-// raised to the hard one. Returns the limit the shell then has.
-size_t RaiseDescriptorLimit() {
-    rlimit Limit{};
-    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0) return 1024;
-    if (Limit.rlim_cur < Limit.rlim_max) {
-        const rlim_t Soft = Limit.rlim_cur;
-        Limit.rlim_cur = Limit.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &Limit) != 0) Limit.rlim_cur = Soft;
-    }
-    return static_cast<size_t>(Limit.rlim_cur);
-}
-
 int RunTray(int Argc, char** Argv) {
-    const size_t Descriptors = RaiseDescriptorLimit();
+    const TControlLimits Limits = PrepareControlLimits();
     // Before anything reads a file: every relative path of the shell and the daemon is in here.
     const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
     PrepareWorkFolder(Folder);
@@ -80,13 +53,15 @@ int RunTray(int Argc, char** Argv) {
     TEventLoopHttp Transfers(Http);
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
-    TDaemonLauncher Daemon(Settings.DaemonPath);
-    TDesktopNotifier Notifier(QDBusConnection::sessionBus(), QStringLiteral("Nuvaro shell"),
-                              QStringLiteral("nuvaro-shell"), QStringLiteral("nuvaro-shell"));
-    TShellForm Form(Settings, {Boxes, Sleeper, Daemon, Transfers, Notifier});
-    Notifier.SetFallback([&Form](const QString& Title, const QString& Body) {
-        Form.TrayIcon().showMessage(Title, Body);
-    });
+    const std::unique_ptr<IDaemonLauncher> Daemon = MakeDaemonLauncher(Settings.DaemonPath);
+    // The form owns the tray icon whose balloon the notifier may need: it is known once made.
+    TShellForm* Shown = nullptr;
+    const std::unique_ptr<INotifier> Notifier =
+        MakeNotifier([&Shown](const QString& Title, const QString& Body) {
+            if (Shown != nullptr) Shown->TrayIcon().showMessage(Title, Body);
+        });
+    TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier});
+    Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
         // exit(), not quit(): it also ends the loops of open modal boxes.
@@ -103,13 +78,11 @@ int RunTray(int Argc, char** Argv) {
                                 return Form.Click(Name, std::move(Done));
                             },
                             [&Boxes] { return Boxes.DismissNewest(); }},
-                           ControlLimitsFor(Descriptors));
+                           Limits);
     // Listening before start-up: a box that start-up opens can be answered through the channel.
     Control.Listen(QString::fromStdString(Paths.Socket));
 
-    TSignalWatcher Signals;
-    QObject::connect(&Signals, &TSignalWatcher::Received, &Form,
-                     [&Form] { Form.ShutDown1Click(); });
+    const std::unique_ptr<QObject> EndWatcher = WatchForEnd([&Form] { Form.ShutDown1Click(); });
 
     Form.FormCreate();
     return Form.Closing() ? 0 : QApplication::exec();
@@ -119,6 +92,8 @@ int RunTray(int Argc, char** Argv) {
 
 int main(int Argc, char** Argv) {
     const TCommandLine Line = ParseCommandLine(Argc, Argv);
+    // Only a command that prints: the tray program must not live and die with a console.
+    if (Line.Mode != TCommandLine::EMode::Tray) PrepareOutput();
     try {
         switch (Line.Mode) {
             case TCommandLine::EMode::Help:

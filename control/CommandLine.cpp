@@ -47,13 +47,16 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
 }
 
 std::string HelpText(const std::string& WorkFolder) {
+    const TPlaceHelp Places = PlaceHelp();
     std::ostringstream Text;
     Text
         << "Usage: nuvaro_shell [OPTION]\n"
            "Without an option: the tray program, one per user. It works in a folder of its\n"
            "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log. That is the\n"
            "current folder when it holds nuvaro.conf or nuvaro.conf.orig, else the per-user\n"
-           "folder $XDG_DATA_HOME/nuvaro (~/.local/share/nuvaro), made on first use.\n"
+           "folder "
+        << Places.PerUserFolder
+        << ", made on first use.\n"
            "Started here it would work in: "
         << WorkFolder
         << "\n"
@@ -84,10 +87,7 @@ std::string HelpText(const std::string& WorkFolder) {
         Text << "  " << std::left << std::setw(26) << Name << ' ' << Meaning << '\n';
     };
     for (const auto& [Name, Default] : SettingsVariables()) Variable(Name, "default: " + Default);
-    Variable("XDG_RUNTIME_DIR",
-             "where the control socket is when it is this user's own private folder; "
-             "default: /tmp/nuvaro-shell-<uid>");
-    Variable("XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share");
+    for (const auto& [Name, Meaning] : Places.Variables) Variable(Name, Meaning);
     return Text.str();
 }
 

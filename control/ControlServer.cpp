@@ -1,8 +1,5 @@
 #include "control/ControlServer.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QLocalSocket>
 #include <QTimer>
 #include <algorithm>
@@ -20,20 +17,6 @@ constexpr size_t kShellReserve = 128;
 constexpr size_t kMaxUnread = 256;
 constexpr size_t kMaxWaitingClicks = 4096;
 
-// Whether the peer has sent bytes that the socket has not handed out yet; never waits.
-bool HasBytesWaiting(const QLocalSocket& Socket) {
-    if (Socket.bytesAvailable() > 0) return true;
-    char Byte = 0;
-    return ::recv(static_cast<int>(Socket.socketDescriptor()), &Byte, 1, MSG_PEEK | MSG_DONTWAIT) >
-           0;
-}
-
-bool SameUser(int Fd) {
-    ucred Peer{};
-    socklen_t Size = sizeof Peer;
-    return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Peer, &Size) == 0 && Peer.uid == getuid();
-}
-
 }  // namespace
 
 TControlLimits ControlLimitsFor(size_t DescriptorLimit) {
@@ -48,24 +31,15 @@ TControlServer::TControlServer(TControlHooks ControlHooks, TControlLimits Contro
     : QObject(Parent),
       Hooks(std::move(ControlHooks)),
       Limits(ControlLimits),
-      Listener([this](int Fd) { Accept(Fd); }) {}
+      Listener([this](QLocalSocket* Socket) { Accept(Socket); }) {}
 
 void TControlServer::Listen(const QString& Path) {
-    Listener.Listen(Path.toStdString());
+    Listener.Listen(Path);
 }
 
-void TControlServer::Accept(int Fd) {
-    if (!SameUser(Fd)) {
-        close(Fd);
-        return;
-    }
+void TControlServer::Accept(QLocalSocket* Socket) {
     MakeRoomForOneUnread();
-    auto* Socket = new QLocalSocket(this);
-    if (!Socket->setSocketDescriptor(Fd)) {
-        close(Fd);
-        delete Socket;
-        return;
-    }
+    Socket->setParent(this);
     connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
     Unread.emplace_back(Socket);
     QTimer::singleShot(kLineTimeoutMs, Socket, [this, Socket] {
@@ -147,10 +121,7 @@ void TControlServer::AskClick(QPointer<QLocalSocket> Target, const QString& Name
 void TControlServer::Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload) {
     const QString Head = Error.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error ") + Error;
     Socket->write((Head + '\n' + Payload).toUtf8());
-    // Handed to the kernel now, without waiting (an answer is far smaller than a socket's
-    // buffer): after a shutdown click no event loop turns again to write it later.
-    Socket->flush();
-    Socket->disconnectFromServer();
+    EndAnswer(*Socket);
 }
 
 }  // namespace nuvaro

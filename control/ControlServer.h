@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "control/LocalListener.h"
+#include "control/ControlTransport.h"
 
 class QLocalSocket;
 
@@ -27,8 +27,8 @@ struct TControlLimits {
     size_t WaitingClicks = 0;  // clicks asked for and not yet run to their end
 };
 
-// Limits for a process that may hold DescriptorLimit descriptors (RLIMIT_NOFILE): most of them
-// are left to the server, a reserve to the rest of the shell.
+// Limits for a process that may hold DescriptorLimit descriptors (RLIMIT_NOFILE) or handles:
+// most of them are left to the server, a reserve to the rest of the shell.
 TControlLimits ControlLimitsFor(size_t DescriptorLimit);
 
 // The shell's end of the control channel: a local socket that only the same user can open. Each
@@ -47,7 +47,7 @@ public:
     void Listen(const QString& Path);
 
 private:
-    void Accept(int Fd);
+    void Accept(QLocalSocket* Socket);
     void MakeRoomForOneUnread();
     bool TakeUnread(QLocalSocket* Socket);
     void Serve(QLocalSocket* Socket, const QByteArray& Line);
@@ -56,7 +56,7 @@ private:
 
     TControlHooks Hooks;
     TControlLimits Limits;
-    TLocalListener Listener;
+    TControlListener Listener;
     std::deque<QPointer<QLocalSocket>> Unread;  // oldest first
     size_t WaitingClicks = 0;
 };

@@ -50,4 +50,11 @@ void MakePrivateFolder(const std::string& Path) {
         throw std::runtime_error(Path + " is not a folder");
 }
 
+// The per-user folder inherits the access of the user's profile. A portable folder, the one the
+// program was started in, keeps the access its owner gave it: Windows has no mode bits to take
+// away, and changing its access list is not the program's call.
+void PrepareWorkFolder(const std::string& Path) {
+    MakePrivateFolder(Path);
+}
+
 }  // namespace nuvaro

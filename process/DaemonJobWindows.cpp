@@ -83,6 +83,8 @@ void TDaemonJob::Stop() {
 
 bool TDaemonJob::ReapIfExited() {
     if (Process == nullptr || WaitForSingleObject(Process, 0) != WAIT_OBJECT_0) return false;
+    DWORD Code = 0;
+    ExitCode = GetExitCodeProcess(Process, &Code) ? Code : 0;
     TerminateJobObject(Job, 1);
     Forget();
     return true;

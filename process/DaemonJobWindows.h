@@ -22,8 +22,9 @@ public:
     // happens when none is held.
     void Stop();
     // When the daemon has ended by itself: ends what is left of its job, lets go of it and
-    // returns true.
+    // returns true; LastExitCode() then holds its exit code.
     bool ReapIfExited();
+    unsigned long LastExitCode() const { return ExitCode; }
 
     bool Running() const { return Process != nullptr; }
     unsigned long Pid() const { return ProcessId; }
@@ -39,6 +40,7 @@ private:
     void* Process = nullptr;
     unsigned long ProcessId = 0;
     unsigned long Error = 0;
+    unsigned long ExitCode = 0;
 };
 
 }  // namespace nuvaro

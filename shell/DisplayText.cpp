@@ -4,11 +4,6 @@
 
 namespace nuvaro {
 
-QString FromCodePage(std::string_view Bytes) {
-    QStringDecoder Decoder("windows-1251");
-    return Decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
-}
-
 QString MessageText(std::string_view Bytes) {
     QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString Text = Utf8.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));

@@ -3,10 +3,9 @@
 #include <QString>
 #include <string_view>
 
-namespace nuvaro {
+#include "setup/CodePage.h"
 
-// Windows-1251 bytes (configuration values, provider pages) as Unicode for the screen.
-QString FromCodePage(std::string_view Bytes);
+namespace nuvaro {
 
 // A message that may mix the shell's own UTF-8 texts with Windows-1251 bytes from a file: shown
 // as UTF-8 when it is valid UTF-8, else as Windows-1251.

@@ -38,8 +38,8 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       Settings(std::move(ShellSettings)),
       Seams(ShellSeams),
       Tray(std::make_unique<TTrayIcon>(kTrayId, kTrayTitle)),
-      IdleIcon(LoadSvgIcon(IdleIconResource)),
-      RunningIcon(LoadSvgIcon(RunningIconResource)) {
+      IdleIcon(LoadTrayIcon(IdleIconName)),
+      RunningIcon(LoadTrayIcon(RunningIconName)) {
     Tray->setIcon(IdleIcon);
     Tray->setToolTip(kToolTip);
     // The context menu opens on the right button; a left click has no handler.

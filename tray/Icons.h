@@ -5,11 +5,12 @@
 
 namespace nuvaro {
 
-// The two tray pictures, drawn as SVG and compiled into the program.
-inline constexpr const char* IdleIconResource = ":/icons/nuvaro-shell.svg";
-inline constexpr const char* RunningIconResource = ":/icons/nuvaro-shell-running.svg";
+// The two tray pictures, compiled into the program: drawn as SVG (assets/<name>.svg), and on
+// Windows rendered from it at build time as PNGs, one a size.
+inline constexpr const char* IdleIconName = "nuvaro-shell";
+inline constexpr const char* RunningIconName = "nuvaro-shell-running";
 
-// Renders an SVG resource at the sizes trays ask for; a null icon when it cannot be read.
-QIcon LoadSvgIcon(const QString& Resource);
+// The picture Name at the sizes trays ask for; a null icon when it cannot be read.
+QIcon LoadTrayIcon(const QString& Name);
 
 }  // namespace nuvaro

@@ -6,22 +6,13 @@
 #include <QString>
 #include <memory>
 
-class QDBusServiceWatcher;
 class QMenu;
-class QSystemTrayIcon;
 
 namespace nuvaro {
 
-class TStatusNotifierItem;
-
 // The tray icon on whichever tray the desktop has, with the part of QSystemTrayIcon's interface
-// the shell uses. While a StatusNotifier watcher is on the session bus the icon is a
-// StatusNotifierItem of our own; otherwise it is a QSystemTrayIcon (XEmbed on X11). The watcher is
-// followed for the program's whole life: a tray that restarts or appears late gets the icon.
-//
-// Qt's own StatusNotifier support cannot do this: it picks D-Bus or XEmbed once per process, when
-// the first QSystemTrayIcon is made, and names the item after the application. So the
-// QSystemTrayIcon is only made while no watcher is there, and Qt then always picks XEmbed.
+// the shell uses. How it reaches the tray is the platform's: a StatusNotifierItem or an XEmbed
+// icon on Linux (TrayIconLinux.cpp), the notification area on Windows (TrayIconWindows.cpp).
 class TTrayIcon : public QObject {
     Q_OBJECT
 
@@ -41,24 +32,21 @@ public:
     void setVisible(bool Visible);
     bool isVisible() const { return Shown; }
 
-    // The tray's own balloon, where the icon is embedded (XEmbed); a StatusNotifier tray has none.
+    // The tray's own balloon, where the tray has one (XEmbed, Windows); a StatusNotifier tray has
+    // none.
     void showMessage(const QString& Title, const QString& Text);
 
     // True while the icon is shown as a StatusNotifierItem.
     bool OnStatusNotifierTray() const;
 
 private:
-    void Update();
-    bool WatcherPresent() const;
-    void ShowEmbedded(bool Visible);
+    struct TPlatform;
 
     QIcon Icon;
     QString ToolTip;
     QPointer<QMenu> Menu;
     bool Shown = false;
-    std::unique_ptr<TStatusNotifierItem> Item;
-    std::unique_ptr<QDBusServiceWatcher> Watcher;
-    std::unique_ptr<QSystemTrayIcon> Embedded;
+    std::unique_ptr<TPlatform> Platform;
 };
 
 }  // namespace nuvaro

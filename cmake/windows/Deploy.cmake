@@ -10,7 +10,7 @@ install(FILES ${mingw_runtime} /usr/x86_64-w64-mingw32/lib/zlib1.dll DESTINATION
 
 if(TARGET nuvaro_shell)
   install(FILES ${deps}/bin/libcurl.dll ${deps}/bin/Qt6Core.dll ${deps}/bin/Qt6Gui.dll
-                ${deps}/bin/Qt6Widgets.dll ${deps}/bin/Qt6Network.dll ${deps}/bin/Qt6Svg.dll
+                ${deps}/bin/Qt6Widgets.dll ${deps}/bin/Qt6Network.dll
           DESTINATION .)
   install(FILES ${deps}/plugins/platforms/qwindows.dll DESTINATION platforms)
   install(FILES ${deps}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)

@@ -101,6 +101,7 @@ TEST_F(DaemonJobTest, ItsOwnEndEndsItsTree) {
     ASSERT_EQ(Started.size(), 2u);
     ASSERT_EQ(WaitForSingleObject(Daemon.ExitHandle(), 10000), WAIT_OBJECT_0);
     EXPECT_TRUE(Daemon.ReapIfExited());
+    EXPECT_EQ(Daemon.LastExitCode(), 3u);
     EXPECT_FALSE(Daemon.Running());
     EXPECT_FALSE(Daemon.ReapIfExited());
     for (const DWORD Pid : Started) EXPECT_TRUE(Ended(Pid)) << Pid;

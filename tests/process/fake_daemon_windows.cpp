@@ -1,8 +1,9 @@
 // A stand-in for the daemon in the Windows process tests. It takes no arguments, so its behaviour
 // comes from the environment: NUVARO_FAKE_DAEMON = "run" (until terminated, the default), "exit"
-// (ends at once), "spawn" (starts a copy of itself that runs, then runs on) or "spawn-exit" (the
-// same, then ends). The first process writes its argument count, working folder and priority
-// class to NUVARO_FAKE_DAEMON_RECORD; every process appends its id to NUVARO_FAKE_DAEMON_PIDS.
+// (ends at once, with exit code 3), "spawn" (starts a copy of itself that runs, then runs on) or
+// "spawn-exit" (the same, then ends). The first process writes its argument count, working folder
+// and priority class to NUVARO_FAKE_DAEMON_RECORD; every process appends its id to
+// NUVARO_FAKE_DAEMON_PIDS.
 #include <windows.h>
 
 #include <cstdlib>
@@ -51,6 +52,6 @@ int main(int Argc, char**) {
             << "argc=" << Argc << "\nfolder=" << Folder
             << "\npriority=" << GetPriorityClass(GetCurrentProcess()) << "\n";
     }
-    if (Mode == "exit" || Mode == "spawn-exit") return 0;
+    if (Mode == "exit" || Mode == "spawn-exit") return 3;
     for (;;) Sleep(1000);
 }

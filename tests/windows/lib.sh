@@ -13,15 +13,16 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up.
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up, however long
+# each try takes (a Windows program's start costs a while under Wine).
 wait_for() {
-  local limit=$1 i
+  local end=$((SECONDS + $1))
   shift
-  for ((i = 0; i < limit * 10; i++)); do
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # A TCP port on 127.0.0.1 that nothing listens on.
@@ -55,4 +56,64 @@ windows_path() {
 # True while a Windows process of that image name runs in the test's Wine prefix.
 windows_process_runs() {
   ps -eo args= | grep -i -- "$1" | grep -qv grep
+}
+
+# lay_out_shell_folder NUVARO_SITES CA_FOLDER FOLDER: starts the stand-in sites (balance endpoint,
+# provider sites, satellite provider PS), exports the settings that point the shell at them, and
+# writes FOLDER/nuvaro.conf with the daemon's proxy on 127.0.0.1:$proxy_port.
+lay_out_shell_folder() {
+  local site name
+  "$1" --account "e2e:e2e-pass:1500000000" --sat "PS:e2e-sat:e2e-sat-pass" \
+    --cert "$2/server.crt" --key "$2/server.key" >"$3/sites.out" 2>"$3/sites.err" &
+  pids+=($!)
+  wait_for 30 grep -q . "$3/sites.out" || fail "nuvaro_sites did not start"
+  for site in $(head -n 1 "$3/sites.out"); do
+    name=${site%%=*}
+    if [ "$name" = balance ]; then
+      export NUVARO_BALANCE_URL=${site#*=}
+    else
+      export "NUVARO_SITE_$name=${site#*=}"
+    fi
+  done
+  # The service's servers: documentation-range addresses, never contacted.
+  export NUVARO_SERVER_EU=192.0.2.1 NUVARO_SERVER_RU_M10=192.0.2.2 NUVARO_SERVER_RU_M9=192.0.2.3
+  export NUVARO_SERVER_UA=192.0.2.4 NUVARO_SERVER_USA=192.0.2.5
+  export NUVARO_STATS_INTERVAL_MS=${NUVARO_STATS_INTERVAL_MS:-2000}
+  unset NUVARO_DAEMON http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
+  proxy_port=$(free_port)
+  cat >"$3/nuvaro.conf" <<CONF
+[server]
+  port = 2002
+  log = client.log
+[remote]
+  name = nuvarohub
+  server = 192.0.2.1:1025
+  login = e2e
+  passwd = e2e-pass
+  mtu = 500
+  mru = 1400
+  speed_in = 10000:50000
+  speed_out = 13000
+[local]
+  remote = nuvarohub
+  port = 127.0.0.1:$proxy_port
+  service_int = 0
+[balance]
+  sat = PS
+  satlogin = e2e-sat
+  satpass = e2e-sat-pass
+CONF
+}
+
+# start_display FOLDER: a private Xvfb with trayer as its X tray, where Wine docks the
+# notification area's icons; exports DISPLAY.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  pids+=($!)
+  wait_for 30 grep -q . "$1/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$1/display")"
+  NO_AT_BRIDGE=1 trayer --edge top --align right --widthtype request --height 24 \
+    --transparent false >"$1/trayer.log" 2>&1 &
+  pids+=($!)
+  wait_for 30 xdotool search --class trayer || fail "trayer did not start"
 }

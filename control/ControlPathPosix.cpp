@@ -53,6 +53,14 @@ TControlPaths FindControlPaths(const char* RuntimeDir) {
     return Paths;
 }
 
+TPlaceHelp PlaceHelp() {
+    return {"$XDG_DATA_HOME/nuvaro (~/.local/share/nuvaro)",
+            {{"XDG_RUNTIME_DIR",
+              "where the control socket is when it is this user's own private folder; "
+              "default: /tmp/nuvaro-shell-<uid>"},
+             {"XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share"}}};
+}
+
 TInstanceLock::TInstanceLock(const std::string& Path) {
     const int File = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (File < 0) throw std::runtime_error(SystemError(Path, errno));
@@ -62,11 +70,11 @@ TInstanceLock::TInstanceLock(const std::string& Path) {
         if (Error == EWOULDBLOCK) return;
         throw std::runtime_error(SystemError(Path, Error));
     }
-    Fd = File;
+    Held = File;
 }
 
 TInstanceLock::~TInstanceLock() {
-    if (Fd >= 0) close(Fd);
+    if (Held != -1) close(static_cast<int>(Held));
 }
 
 }  // namespace nuvaro

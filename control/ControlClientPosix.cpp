@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "control/ControlAnswer.h"
+
 namespace nuvaro {
 
 namespace {
@@ -73,14 +75,6 @@ bool SameUser(int Fd) {
     return getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Peer, &Size) == 0 && Peer.uid == getuid();
 }
 
-std::string TimeOutError(std::chrono::milliseconds Limit) {
-    const auto Seconds = std::chrono::duration<double>(Limit).count();
-    std::string Text = std::to_string(Seconds);
-    Text.erase(Text.find_last_not_of('0') + 1);
-    if (Text.back() == '.') Text.pop_back();
-    return "the shell did not answer within " + Text + " s";
-}
-
 }  // namespace
 
 TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
@@ -125,20 +119,7 @@ TControlReply SendControlCommand(const std::string& SocketPath, const std::strin
         Reply.Error = TimeOutError(Limit);
         return Reply;
     }
-
-    const size_t LineEnd = Answer.find('\n');
-    if (LineEnd == std::string::npos) {
-        Reply.Error = "the shell closed the connection without an answer";
-        return Reply;
-    }
-    const std::string Head = Answer.substr(0, LineEnd);
-    Reply.Payload = Answer.substr(LineEnd + 1);
-    if (Head == "ok") {
-        Reply.Ok = true;
-    } else {
-        Reply.Error = Head.rfind("error ", 0) == 0 ? Head.substr(6) : Head;
-    }
-    return Reply;
+    return ParseControlAnswer(Answer);
 }
 
 }  // namespace nuvaro

@@ -1,13 +1,13 @@
-#include "tray/Icons.h"
-
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include "tray/Icons.h"
+
 namespace nuvaro {
 
-QIcon LoadSvgIcon(const QString& Resource) {
-    QSvgRenderer Renderer(Resource);
+QIcon LoadTrayIcon(const QString& Name) {
+    QSvgRenderer Renderer(":/icons/" + Name + ".svg");
     QIcon Icon;
     if (!Renderer.isValid()) return Icon;
     for (int Size : {16, 22, 24, 32, 48, 64, 128}) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control/ControlServer.h"
+#include "process/IDaemonLauncher.h"
+#include "tray/INotifier.h"
+
+// Where the program's start differs between Linux (PlatformLinux.cpp) and Windows
+// (PlatformWindows.cpp); main.cpp wires the rest the same way on both.
+namespace nuvaro {
+
+// Before a command prints. On Windows a program of the notification area has no console of its
+// own: it writes to the console it was started from (unless its output is redirected), and its
+// standard output carries the bytes as they are, where Windows would turn each LF into CR LF.
+void PrepareOutput();
+
+// The control channel's limits, after raising what the process may hold where that is needed.
+TControlLimits PrepareControlLimits();
+
+// The daemon installed with the program, found from the program's own place, so that an
+// installed or unpacked package finds its own. Empty when that place cannot be found.
+std::string InstalledDaemon();
+
+std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path);
+
+using TBalloon = std::function<void(const QString& Title, const QString& Body)>;
+// The desktop's notifications; Balloon shows the tray icon's own balloon where they are not at
+// hand.
+std::unique_ptr<INotifier> MakeNotifier(TBalloon Balloon);
+
+// Calls Ended when the system asks the program to end: SIGTERM or SIGINT on Linux, the end of the
+// session on Windows. The watching lasts as long as the returned object.
+std::unique_ptr<QObject> WatchForEnd(std::function<void()> Ended);
+
+}  // namespace nuvaro

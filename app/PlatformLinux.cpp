@@ -1,0 +1,62 @@
+#include <sys/resource.h>
+
+#include <QDBusConnection>
+#include <filesystem>
+
+#include "app/Platform.h"
+#include "process/DaemonLauncher.h"
+#include "shell/SignalWatcher.h"
+#include "tray/DesktopNotifier.h"
+
+namespace nuvaro {
+
+namespace {
+
+// Every connection of the control channel holds a descriptor: the soft limit, often 1024, is
+// raised to the hard one. Returns the limit the shell then has.
+size_t RaiseDescriptorLimit() {
+    rlimit Limit{};
+    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0) return 1024;
+    if (Limit.rlim_cur < Limit.rlim_max) {
+        const rlim_t Soft = Limit.rlim_cur;
+        Limit.rlim_cur = Limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &Limit) != 0) Limit.rlim_cur = Soft;
+    }
+    return static_cast<size_t>(Limit.rlim_cur);
+}
+
+}  // namespace
+
+void PrepareOutput() {}
+
+TControlLimits PrepareControlLimits() {
+    return ControlLimitsFor(RaiseDescriptorLimit());
+}
+
+std::string InstalledDaemon() {
+    std::error_code Error;
+    const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Error);
+    if (Error) return {};
+    return (Self.parent_path() / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
+}
+
+std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {
+    return std::make_unique<TDaemonLauncher>(Path);
+}
+
+std::unique_ptr<INotifier> MakeNotifier(TBalloon Balloon) {
+    auto Notifier = std::make_unique<TDesktopNotifier>(
+        QDBusConnection::sessionBus(), QStringLiteral("Nuvaro shell"),
+        QStringLiteral("nuvaro-shell"), QStringLiteral("nuvaro-shell"));
+    Notifier->SetFallback(std::move(Balloon));
+    return Notifier;
+}
+
+std::unique_ptr<QObject> WatchForEnd(std::function<void()> Ended) {
+    auto Watcher = std::make_unique<TSignalWatcher>();
+    QObject::connect(Watcher.get(), &TSignalWatcher::Received, Watcher.get(),
+                     [Ended = std::move(Ended)] { Ended(); });
+    return Watcher;
+}
+
+}  // namespace nuvaro

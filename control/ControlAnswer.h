@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "control/ControlClient.h"
+
+namespace nuvaro {
+
+// The reply that the shell's whole answer makes: "ok" or "error <reason>" on the first line,
+// then the payload. An answer without a whole first line is an error.
+TControlReply ParseControlAnswer(const std::string& Answer);
+
+// The client's error when the shell has not answered within Limit.
+std::string TimeOutError(std::chrono::milliseconds Limit);
+
+}  // namespace nuvaro

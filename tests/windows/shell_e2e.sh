@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Windows shell under Wine, on a private Xvfb with an X tray, with its Windows daemon and the
+# Linux stand-in sites on 127.0.0.1:
+# - its icon docks in the tray and --status lists the whole menu;
+# - the balance comes through the Windows daemon's proxy from the stand-in balance endpoint, the
+#   satellite provider's balance from its stand-in site;
+# - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
+# - its open menu is saved as WORK_FOLDER/menu.png;
+# - ShutDown ends the shell and the daemon; so does the shell's end by SIGKILL, through the job
+#   object, and a second start while one runs says so and ends.
+#   tests/windows/shell_e2e.sh STAGE_FOLDER NUVARO_SITES TEST_CA_FOLDER WORK_FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+stage=$(cd "$1" && pwd) sites=$2 ca=$3 work=$4
+source "$root/tests/windows/lib.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+lay_out_shell_folder "$sites" "$ca" "$work"
+start_display "$work"
+
+shell_exe=$stage/nuvaro_shell.exe
+shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
+start_shell() {
+  (cd "$work" && exec "$root/scripts/wine-run" "$shell_exe") >>"$work/shell.out" 2>&1 &
+  shell_pid=$!
+  pids+=("$shell_pid")
+  wait_for 90 shell --status || fail "the shell did not answer; $(cat "$work/shell.out")"
+}
+daemon_pids() { pgrep -f 'nuvaro_daemon\.exe' | sort || true; }
+# Wine's explorer hosts the notification area: the docked icon is its window of an icon's size.
+tray_icon() {
+  local window size
+  for window in $(xdotool search --onlyvisible --class 'explorer\.exe'); do
+    size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+    set -- $size
+    if [ "$1" -ge 8 ] && [ "$1" -le 64 ] && [ "$2" -ge 8 ] && [ "$2" -le 64 ]; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
+no_daemon() { [ -z "$(daemon_pids)" ]; }
+
+# 1. The icon, the whole menu, and the balance through the daemon's proxy.
+start_shell
+status=$(shell --status)
+expected=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", ".*/\1/p' "$root/info/MenuTable.cpp")
+listed=$(printf '%s\n' "$status" | cut -f1 | grep -vx tray)
+[ "$listed" = "$expected" ] || fail "the menu in --status differs from the menu's table: $status"
+echo "--status lists all $(echo "$expected" | wc -l) menu items"
+wait_for 30 tray_icon || fail "the tray icon did not dock in the X tray"
+echo "the icon docked in the X tray"
+balance() { shell --status | grep -qxF "$(printf 'Balance0001\tBalance: 3.0000\t-')"; }
+wait_for 60 balance || fail "no balance; --status: $(shell --status)"
+wait_for 20 grep -q "ACCT: e2e:127.0.0.1:" "$work/client.log" ||
+  fail "the balance did not go through the daemon's proxy: $(cat "$work/client.log")"
+echo "the balance came through the daemon's proxy: Balance: 3.0000"
+sat_balance() {
+  shell --status | grep -qxF "$(printf 'SatBalance0001\tSat Balance: 42.10\t-')"
+}
+wait_for 30 sat_balance || fail "no satellite balance; --status: $(shell --status)"
+echo "the satellite provider's balance is shown: Sat Balance: 42.10"
+
+# 2. A server click rewrites the configuration and restarts the daemon.
+first=$(daemon_pids)
+[ -n "$first" ] || fail "no nuvaro_daemon.exe runs"
+clicked=$(shell --click USAserver1)
+printf '%s\n' "$clicked" | grep -qxF "$(printf 'USAserver1\tUSA server\tchecked')" ||
+  fail "USA server is not checked after the click: $clicked"
+grep -q '^ *server = 192.0.2.5:' "$work/nuvaro.conf" ||
+  fail "nuvaro.conf names no USA server: $(cat "$work/nuvaro.conf")"
+restarted() { [ -n "$(daemon_pids)" ] && [ "$(daemon_pids)" != "$first" ]; }
+wait_for 30 restarted || fail "the daemon was not restarted"
+echo "the click rewrote nuvaro.conf (server = 192.0.2.5) and restarted the daemon"
+
+# 3. The open menu, for the eye.
+xdotool mousemove --window "$(tray_icon)" 8 8 click 3
+menu_open() { xdotool search --onlyvisible --class nuvaro_shell; }
+wait_for 10 menu_open || fail "the menu did not open"
+sleep 0.5
+import -window root "$work/menu.png"
+xdotool key Escape
+echo "the open menu: $work/menu.png"
+
+# 4. A second start says the shell already runs.
+second=$( (cd "$work" && "$root/scripts/wine-run" "$shell_exe") 2>&1 | tr -d '\r') &&
+  fail "a second shell started"
+[ "$second" = "nuvaro_shell: the shell already runs" ] || fail "a second start said: $second"
+echo "a second start said: $second"
+
+# 5. ShutDown ends the shell and its daemon.
+shell --click ShutDown1 >/dev/null || true
+# Ended: gone, or a zombie that waits to be reaped.
+ended() { ! grep -qv '^[^)]*) Z' "/proc/$shell_pid/stat" 2>/dev/null; }
+wait_for 30 ended || fail "the shell did not end after ShutDown"
+wait_for 20 no_daemon || fail "nuvaro_daemon.exe outlived ShutDown"
+echo "ShutDown ended the shell and the daemon"
+
+# 6. Killed outright, the shell leaves no daemon behind either.
+start_shell
+wait_for 30 test -n "$(daemon_pids)" || fail "no daemon after the second start"
+kill -KILL "$shell_pid"
+wait "$shell_pid" 2>/dev/null || true
+wait_for 30 no_daemon || fail "nuvaro_daemon.exe outlived the shell's SIGKILL"
+echo "SIGKILL to the shell ended the daemon too"
