@@ -19,6 +19,10 @@ namespace nuvaro {
 // standard output carries the bytes as they are, where Windows would turn each LF into CR LF.
 void PrepareOutput();
 
+// Tells the user why the tray program ends at once (another shell runs, an error): on standard
+// error, or in a message box where a program of the Windows notification area has no console.
+void TellUser(const std::string& Text);
+
 // The control channel's limits, after raising what the process may hold where that is needed.
 TControlLimits PrepareControlLimits();
 

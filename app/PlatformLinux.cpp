@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <filesystem>
+#include <iostream>
 
 #include "app/Platform.h"
 #include "process/DaemonLauncher.h"
@@ -28,6 +29,10 @@ size_t RaiseDescriptorLimit() {
 }  // namespace
 
 void PrepareOutput() {}
+
+void TellUser(const std::string& Text) {
+    std::cerr << Text << '\n';
+}
 
 TControlLimits PrepareControlLimits() {
     return ControlLimitsFor(RaiseDescriptorLimit());

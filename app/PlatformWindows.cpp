@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/Platform.h"
@@ -35,6 +36,16 @@ void PrepareOutput() {
     // --check-config writes the exact bytes of a configuration file, CR LF included.
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void TellUser(const std::string& Text) {
+    if (Redirected(STD_ERROR_HANDLE)) {
+        std::cerr << Text << '\n';
+        return;
+    }
+    const QString Wide = QString::fromStdString(Text);
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(Wide.utf16()), L"Nuvaro shell",
+                MB_OK | MB_ICONINFORMATION);
 }
 
 TControlLimits PrepareControlLimits() {

@@ -36,7 +36,7 @@ int RunTray(int Argc, char** Argv) {
     const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
     const TInstanceLock Lock(Paths.Lock);
     if (!Lock.Acquired()) {
-        std::cerr << "nuvaro_shell: the shell already runs\n";
+        TellUser("nuvaro_shell: the shell already runs");
         return 1;
     }
     const TSettings Settings = LoadSettings(GetEnv, InstalledDaemon());
@@ -117,7 +117,11 @@ int main(int Argc, char** Argv) {
                 return RunTray(Argc, Argv);
         }
     } catch (const std::exception& Error) {
-        std::cerr << "nuvaro_shell: " << Error.what() << '\n';
+        const std::string Text = std::string("nuvaro_shell: ") + Error.what();
+        if (Line.Mode == TCommandLine::EMode::Tray)
+            TellUser(Text);
+        else
+            std::cerr << Text << '\n';
     }
     return 1;
 }

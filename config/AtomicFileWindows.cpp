@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <random>
 
@@ -7,6 +9,7 @@
 #include "config/Errors.h"
 #include "config/SystemErrorWindows.h"
 #include "config/TempName.h"
+#include "config/UserSidWindows.h"
 
 namespace nuvaro {
 
@@ -43,19 +46,44 @@ void SweepLeftovers(const TSplitPath& Target) {
     FindClose(Search);
 }
 
+// The file holds passwords: its access list names the user alone and inherits nothing from the
+// folder, as mode 0600 does on Linux. A move keeps it.
+class TUserOnly {
+public:
+    explicit TUserOnly(const std::string& Target) {
+        const std::string Sddl = "D:P(A;;FA;;;" + CurrentUserSid() + ")";
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(Sddl.c_str(), SDDL_REVISION_1,
+                                                                  &Descriptor, nullptr))
+            CreateError(Target, GetLastError());
+        Attributes.nLength = sizeof Attributes;
+        Attributes.lpSecurityDescriptor = Descriptor;
+        Attributes.bInheritHandle = FALSE;
+    }
+    ~TUserOnly() { LocalFree(Descriptor); }
+    TUserOnly(const TUserOnly&) = delete;
+    TUserOnly& operator=(const TUserOnly&) = delete;
+
+    SECURITY_ATTRIBUTES* Get() { return &Attributes; }
+
+private:
+    PSECURITY_DESCRIPTOR Descriptor = nullptr;
+    SECURITY_ATTRIBUTES Attributes{};
+};
+
 // The new content before it replaces the target: a new file beside it, removed on every way out
 // but a kill.
 class TTempFile {
 public:
     explicit TTempFile(const std::string& Target) {
         const TSplitPath Parts = Split(Target);
+        TUserOnly Access(Target);
         std::random_device Seed;
         std::uniform_int_distribution<size_t> Pick(0, kNameLetters.size() - 1);
         DWORD Error = ERROR_FILE_EXISTS;
         for (int Try = 0; Try < 100 && Error == ERROR_FILE_EXISTS; ++Try) {
             std::string Name = Parts.Dir + TempPrefix(Parts.Name);
             for (size_t I = 0; I < kRandomLength; ++I) Name += kNameLetters[Pick(Seed)];
-            Handle = CreateFileA(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            Handle = CreateFileA(Name.c_str(), GENERIC_WRITE, 0, Access.Get(), CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
             if (Handle != INVALID_HANDLE_VALUE) {
                 Path = std::move(Name);

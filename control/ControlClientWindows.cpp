@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "config/UserSidWindows.h"
 #include "control/ControlAnswer.h"
 #include "control/ControlClient.h"
-#include "control/UserSidWindows.h"
 
 namespace nuvaro {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "config/SystemErrorWindows.h"
+#include "config/UserSidWindows.h"
 #include "control/ControlPath.h"
-#include "control/UserSidWindows.h"
 
 namespace nuvaro {
 

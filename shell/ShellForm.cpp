@@ -144,10 +144,13 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
 }
 
 QString TShellForm::StatusLines() const {
-    return Menu.StatusLines() + QStringLiteral("tray\t") +
-           (Picture == ETrayPicture::RunningIcon ? QStringLiteral("RunningIcon")
-                                                 : QStringLiteral("IdleIcon")) +
-           '\n';
+    QString Lines = Menu.StatusLines() + QStringLiteral("tray\t") +
+                    (Picture == ETrayPicture::RunningIcon ? QStringLiteral("RunningIcon")
+                                                          : QStringLiteral("IdleIcon")) +
+                    '\n';
+    if (OKRightDlg && OKRightDlg->isVisible())
+        Lines += QStringLiteral("dialog\t") + StatusField(OKRightDlg->windowTitle()) + '\n';
+    return Lines;
 }
 
 void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {

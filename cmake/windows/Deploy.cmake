@@ -15,3 +15,15 @@ if(TARGET nuvaro_shell)
   install(FILES ${deps}/plugins/platforms/qwindows.dll DESTINATION platforms)
   install(FILES ${deps}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
 endif()
+
+# The copied DLLs are not the project's own targets, which the install strips (--strip, CPack):
+# they are stripped where they land, for the stage and the installer alike.
+find_program(NUVARO_MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
+install(CODE "
+  file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+  execute_process(COMMAND ${NUVARO_MINGW_STRIP} --strip-unneeded \${dlls} COMMAND_ERROR_IS_FATAL ANY)
+")
+
+if(TARGET nuvaro_shell)
+  include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)
+endif()

@@ -5,6 +5,10 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AN
 # mingw's C library offers localtime_r and its kin under this name.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
+# The programs' icon and version information.
+enable_language(RC)
+include(${CMAKE_CURRENT_LIST_DIR}/Pictures.cmake)
+
 # The shell uses only QCoro's task type, which is all in its headers: the host's copy serves the
 # Windows build (its own folder, so that /usr/include cannot hide mingw's C headers).
 if(NOT TARGET QCoro6::Core)

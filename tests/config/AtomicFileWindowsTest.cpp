@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -12,6 +15,7 @@
 #include "config/Config.h"
 #include "config/Errors.h"
 #include "config/SystemErrorWindows.h"
+#include "config/UserSidWindows.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {
@@ -32,6 +36,44 @@ TEST(AtomicFileWindows, WritesANewFileAndReplacesItLeavingNothingElse) {
     ReplaceFileAtomically(File, std::string(100000, 't'));
     EXPECT_EQ(test::TTempDir::Read(File), std::string(100000, 't'));
     EXPECT_EQ(EntriesIn(Dir.Path), 1u);
+}
+
+// The passwords' file: its access list lets in the user (and the system itself) but no one else,
+// also when it replaces a file that anyone could read. (Wine keeps no access lists of files: it
+// reports one made from the Unix mode, which this check takes as Windows' own.)
+TEST(AtomicFileWindows, TheFileIsTheUsersAlone) {
+    test::TTempDir Dir;
+    const auto File = Dir.File("nuvaro.conf");
+    {
+        PSECURITY_DESCRIPTOR Open = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            "D:(A;;FA;;;WD)", SDDL_REVISION_1, &Open, nullptr));
+        SECURITY_ATTRIBUTES Everyone{sizeof(SECURITY_ATTRIBUTES), Open, FALSE};
+        const HANDLE Old = CreateFileA(File.c_str(), GENERIC_WRITE, 0, &Everyone, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(Old, INVALID_HANDLE_VALUE);
+        CloseHandle(Old);
+        LocalFree(Open);
+    }
+    ReplaceFileAtomically(File, "passwd = secret\r\n");
+
+    PSECURITY_DESCRIPTOR Descriptor = nullptr;
+    PACL Dacl = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoA(File.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &Dacl, nullptr, &Descriptor),
+              ERROR_SUCCESS);
+    char* Text = nullptr;
+    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(
+        Descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &Text, nullptr));
+    const std::string Sddl = Text;
+    LocalFree(Text);
+    const std::string User = "(A;;FA;;;" + CurrentUserSid() + ")";
+    EXPECT_NE(Sddl.find(User), std::string::npos) << Sddl;
+    for (size_t Ace = Sddl.find('('); Ace != std::string::npos; Ace = Sddl.find('(', Ace + 1)) {
+        const std::string Entry = Sddl.substr(Ace, Sddl.find(')', Ace) + 1 - Ace);
+        EXPECT_TRUE(Entry == User || Entry == "(A;;FA;;;SY)") << Sddl;
+    }
+    LocalFree(Descriptor);
 }
 
 struct CreateCase {

@@ -60,6 +60,7 @@ TEST_F(TFirstRunTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
     EXPECT_EQ(Dialog.Width, 545);
     EXPECT_EQ(Dialog.Height, 258);
     EXPECT_FALSE(std::filesystem::exists(PerUser("nuvaro.conf")));
+    EXPECT_EQ(Shell->Status().Dialogs, std::vector<std::string>{"Config Parameters"});
 
     // Places inside the dialog's client area, as the form lays them out.
     const std::string Id = std::to_string(Dialog.Id);
@@ -100,6 +101,7 @@ TEST_F(TFirstRunTest, FirstRunDialogWritesTheFileAndStartsTheDaemon) {
 
     TStatus Status = Shell->Status();
     EXPECT_TRUE(Status.Messages.empty()) << Status.Raw;
+    EXPECT_TRUE(Status.Dialogs.empty()) << Status.Raw;
     EXPECT_TRUE(Status.Checked("EuropeServer1"));
     EXPECT_TRUE(Status.Checked("N256K1"));
     EXPECT_TRUE(Status.Checked("N256Kbit1"));

@@ -49,6 +49,8 @@ TStatus ParseStatus(const std::string& Text) {
         } else if (Parts[0] == "message" && Parts.size() >= 2) {
             // A message may hold tabs of its own; everything after the first tab is its text.
             Status.Messages.push_back(Line.substr(Line.find('\t') + 1));
+        } else if (Parts[0] == "dialog" && Parts.size() == 2) {
+            Status.Dialogs.push_back(Parts[1]);
         } else if (Parts.size() == 3) {
             TStatusItem Item{Parts[0], Parts[1], {}};
             if (Parts[2] != "-") {

@@ -18,6 +18,7 @@ struct TStatus {
     std::vector<TStatusItem> Items;  // in menu order
     std::string Tray;                // "IdleIcon" or "RunningIcon"
     std::vector<std::string> Messages;
+    std::vector<std::string> Dialogs;  // the titles of open dialogs other than message boxes
     std::string Raw;
 
     const TStatusItem* Find(const std::string& Name) const;

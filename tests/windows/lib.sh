@@ -117,3 +117,17 @@ start_display() {
   pids+=($!)
   wait_for 30 xdotool search --class trayer || fail "trayer did not start"
 }
+
+# Wine's explorer hosts the notification area: the docked icon is its window of an icon's size.
+tray_icon() {
+  local window size
+  for window in $(xdotool search --onlyvisible --class 'explorer\.exe'); do
+    size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+    set -- $size
+    if [ "$1" -ge 8 ] && [ "$1" -le 64 ] && [ "$2" -ge 8 ] && [ "$2" -le 64 ]; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}

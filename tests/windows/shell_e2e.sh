@@ -28,19 +28,6 @@ start_shell() {
   wait_for 90 shell --status || fail "the shell did not answer; $(cat "$work/shell.out")"
 }
 daemon_pids() { pgrep -f 'nuvaro_daemon\.exe' | sort || true; }
-# Wine's explorer hosts the notification area: the docked icon is its window of an icon's size.
-tray_icon() {
-  local window size
-  for window in $(xdotool search --onlyvisible --class 'explorer\.exe'); do
-    size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
-    set -- $size
-    if [ "$1" -ge 8 ] && [ "$1" -le 64 ] && [ "$2" -ge 8 ] && [ "$2" -le 64 ]; then
-      echo "$window"
-      return 0
-    fi
-  done
-  return 1
-}
 no_daemon() { [ -z "$(daemon_pids)" ]; }
 
 # 1. The icon, the whole menu, and the balance through the daemon's proxy.

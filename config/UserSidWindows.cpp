@@ -1,4 +1,4 @@
-#include "control/UserSidWindows.h"
+#include "config/UserSidWindows.h"
 
 #include <windows.h>
 

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a Wine prefix of its own made afresh:
+# - "/S" installs silently: the programs under Program Files, the Start menu entry "Nuvaro shell",
+#   the uninstaller registered in "Apps & features", the shell started with the session;
+# - the installed shell, started as the Start menu starts it (in the program's folder, which holds
+#   no configuration), shows its icon and the "Config Parameters" dialog; after OK the
+#   configuration is in %LOCALAPPDATA%\Nuvaro and the installed daemon runs with that folder as its
+#   working folder; a second start says the shell already runs;
+# - the uninstaller, "/S" too, ends the running shell and its daemon first and leaves no program
+#   file, Start menu entry, autostart entry or uninstall key; the user's folder stays.
+# Screenshots of the dialog and of the installer's first page go to WORK_FOLDER.
+#   tests/windows/installer_e2e.sh INSTALLER WORK_FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") work=$2
+source "$root/tests/windows/lib.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+export NUVARO_WINEPREFIX=$work/prefix WINEPREFIX=$work/prefix
+wine() { "$root/scripts/wine-run" "$@"; }
+start_display "$work"
+wine cmd /c exit
+trap 'cleanup; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+
+drive=$WINEPREFIX/drive_c
+program_dir="$drive/Program Files/Nuvaro shell"
+start_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Nuvaro shell"
+run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Nuvaro shell'
+reg_has() { wine reg query "$@" >/dev/null 2>&1; }
+
+# 1. The installer's first page, for the eye; then the silent install.
+"$root/scripts/wine-run" "$installer" >/dev/null 2>&1 &
+page=$!
+pids+=("$page")
+wait_for 30 xdotool search --onlyvisible --name "Nuvaro shell.*Setup" ||
+  fail "the installer's first page did not show"
+sleep 1
+import -window root "$work/installer.png"
+kill -KILL "$page" 2>/dev/null || true
+wait "$page" 2>/dev/null || true
+wait_for 20 test -z "$(xdotool search --onlyvisible --name "Nuvaro shell.*Setup")" ||
+  fail "the installer's page did not close"
+wine "$installer" /S
+for file in nuvaro_shell.exe nuvaro_daemon.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+  [ -f "$program_dir/$file" ] || fail "no $file in Program Files"
+done
+[ -f "$start_menu/Nuvaro shell.lnk" ] || fail "no Start menu entry: $(ls -R "$drive/ProgramData")"
+reg_has "$run_key" /v "Nuvaro shell" || fail "no autostart entry"
+reg_has "$uninstall_key" /v UninstallString || fail "no uninstall key"
+echo "installed silently: programs, Start menu entry, autostart entry, uninstall key"
+
+# 2. The first start from the Start menu: the program's folder is the working folder.
+appdata=$drive/users/$(id -un)/AppData/Local/Nuvaro
+(cd "$program_dir" && exec "$root/scripts/wine-run" ./nuvaro_shell.exe) >"$work/shell.out" 2>&1 &
+shell_pid=$!
+pids+=("$shell_pid")
+wait_for 60 xdotool search --onlyvisible --name "^Config Parameters$" ||
+  fail "no \"Config Parameters\" dialog; $(cat "$work/shell.out")"
+wait_for 30 tray_icon || fail "the tray icon did not dock in the X tray"
+installed() { (cd "$program_dir" && "$root/scripts/wine-run" ./nuvaro_shell.exe "$@") | tr -d '\r'; }
+installed --status | grep -qxF "$(printf 'dialog\tConfig Parameters')" ||
+  fail "the control channel shows no dialog: $(installed --status)"
+echo "the first start shows the \"Config Parameters\" dialog (the control channel lists it)"
+[ ! -e "$appdata/nuvaro.conf" ] || fail "a configuration before the dialog's OK"
+import -window root "$work/dialog.png"
+# OK, as the form lays the dialog out; Wine takes no typed keys on a display without a window
+# manager, so the fields stay empty and the save's messages about them are answered.
+dialog=$(xdotool search --onlyvisible --name "^Config Parameters$" | head -n 1)
+# A first click activates the window; the second presses OK.
+xdotool mousemove --window "$dialog" 100 230 click 1
+sleep 0.5
+xdotool mousemove --window "$dialog" 500 20 click 1
+# The save tells of each empty field in a message box, answered here, and then writes the file.
+answer_and_look() {
+  installed --dismiss >/dev/null 2>&1 || true
+  test -f "$appdata/nuvaro.conf"
+}
+wait_for 60 answer_and_look || fail "no nuvaro.conf in %LOCALAPPDATA%\\Nuvaro"
+while installed --status | grep -q '^message'; do installed --dismiss >/dev/null; done
+[ ! -e "$program_dir/nuvaro.conf" ] || fail "a configuration in the program's folder"
+echo "after OK: %LOCALAPPDATA%\\Nuvaro\\nuvaro.conf"
+daemon_runs() { pgrep -f 'Nuvaro shell.nuvaro_daemon\.exe' >/dev/null; }
+wait_for 30 daemon_runs || fail "the installed daemon does not run: $(pgrep -af nuvaro)"
+daemon=$(pgrep -f 'Nuvaro shell.nuvaro_daemon\.exe' | head -n 1)
+[ "$(readlink "/proc/$daemon/cwd")" = "$(cd "$appdata" && pwd -P)" ] ||
+  fail "the daemon works in $(readlink "/proc/$daemon/cwd")"
+echo "the installed daemon runs in %LOCALAPPDATA%\\Nuvaro"
+second=$( (cd "$program_dir" && "$root/scripts/wine-run" ./nuvaro_shell.exe) 2>&1 | tr -d '\r') &&
+  fail "a second shell started"
+[ "$second" = "nuvaro_shell: the shell already runs" ] || fail "a second start said: $second"
+echo "a second start said: $second"
+
+# 3. The silent uninstall ends the shell and its daemon, and leaves the user's folder.
+# The uninstaller hands over to a copy of itself in the temporary folder and returns at once.
+wine "$program_dir/Uninstall.exe" /S >/dev/null 2>&1
+gone() { ! pgrep -f 'nuvaro_(shell|daemon)\.exe' >/dev/null; }
+wait_for 30 gone || fail "still running after the uninstall: $(pgrep -af nuvaro_)"
+uninstalled() { [ ! -e "$program_dir" ] && ! reg_has "$uninstall_key"; }
+wait_for 60 uninstalled || fail "left in Program Files: $(ls -R "$program_dir" 2>&1)"
+[ ! -e "$start_menu" ] || fail "the Start menu entry is left"
+! reg_has "$run_key" /v "Nuvaro shell" || fail "the autostart entry is left"
+! reg_has "$uninstall_key" || fail "the uninstall key is left"
+[ -f "$appdata/nuvaro.conf" ] || fail "the user's configuration went with the program"
+echo "uninstalled silently: no process, program file, Start menu entry, autostart entry or key; the user's folder stays"
