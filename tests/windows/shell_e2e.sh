@@ -5,6 +5,7 @@
 # - the balance comes through the Windows daemon's proxy from the stand-in balance endpoint, the
 #   satellite provider's balance from its stand-in site;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
+# - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
 # - ShutDown ends the shell and the daemon; so does the shell's end by SIGKILL, through the job
 #   object, and a second start while one runs says so and ends.
@@ -62,7 +63,22 @@ restarted() { [ -n "$(daemon_pids)" ] && [ "$(daemon_pids)" != "$first" ]; }
 wait_for 30 restarted || fail "the daemon was not restarted"
 echo "the click rewrote nuvaro.conf (server = 192.0.2.5) and restarted the daemon"
 
-# 3. The open menu, for the eye.
+# 3. The daemon's own end is told in the icon's balloon.
+windows_before=$(xdotool search --onlyvisible --class 'explorer\.exe' | sort)
+kill -KILL "$(daemon_pids | head -n 1)"
+idle() { shell --status | grep -qxF "$(printf 'tray\tIdleIcon')"; }
+wait_for 30 idle || fail "the tray picture did not go idle after the daemon's end"
+balloon() {
+  comm -13 <(echo "$windows_before") <(xdotool search --onlyvisible --class 'explorer\.exe' | sort) |
+    grep -q .
+}
+wait_for 10 balloon || fail "no balloon after the daemon's end"
+import -window root "$work/balloon.png"
+echo "the daemon's own end was told in the icon's balloon"
+shell --click RestartNuvaro1 >/dev/null
+wait_for 30 test -n "$(daemon_pids)" || fail "Restart Nuvaro started no daemon"
+
+# 4. The open menu, for the eye.
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
 menu_open() { xdotool search --onlyvisible --class nuvaro_shell; }
 wait_for 10 menu_open || fail "the menu did not open"
@@ -71,13 +87,13 @@ import -window root "$work/menu.png"
 xdotool key Escape
 echo "the open menu: $work/menu.png"
 
-# 4. A second start says the shell already runs.
+# 5. A second start says the shell already runs.
 second=$( (cd "$work" && "$root/scripts/wine-run" "$shell_exe") 2>&1 | tr -d '\r') &&
   fail "a second shell started"
 [ "$second" = "nuvaro_shell: the shell already runs" ] || fail "a second start said: $second"
 echo "a second start said: $second"
 
-# 5. ShutDown ends the shell and its daemon.
+# 6. ShutDown ends the shell and its daemon.
 shell --click ShutDown1 >/dev/null || true
 # Ended: gone, or a zombie that waits to be reaped.
 ended() { ! grep -qv '^[^)]*) Z' "/proc/$shell_pid/stat" 2>/dev/null; }
@@ -85,7 +101,7 @@ wait_for 30 ended || fail "the shell did not end after ShutDown"
 wait_for 20 no_daemon || fail "nuvaro_daemon.exe outlived ShutDown"
 echo "ShutDown ended the shell and the daemon"
 
-# 6. Killed outright, the shell leaves no daemon behind either.
+# 7. Killed outright, the shell leaves no daemon behind either.
 start_shell
 wait_for 30 test -n "$(daemon_pids)" || fail "no daemon after the second start"
 kill -KILL "$shell_pid"
