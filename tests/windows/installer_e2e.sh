@@ -17,11 +17,9 @@ source "$root/tests/windows/lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-export NUVARO_WINEPREFIX=$work/prefix WINEPREFIX=$work/prefix
 wine() { "$root/scripts/wine-run" "$@"; }
 start_display "$work"
-wine cmd /c exit
-trap 'cleanup; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+use_own_prefix "$work"
 
 drive=$WINEPREFIX/drive_c
 program_dir="$drive/Program Files/Nuvaro shell"

@@ -1,10 +1,12 @@
 # Helpers of the Windows end-to-end tests: waiting, free ports, the stand-in sites, and a look at
 # the Windows processes Wine runs. Every process started goes into pids and ends with the test.
 pids=()
+own_prefix=
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$own_prefix" ]; then WINEPREFIX=$own_prefix /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -130,4 +132,14 @@ tray_icon() {
     fi
   done
   return 1
+}
+
+# use_own_prefix FOLDER: a Wine prefix of the caller's own, FOLDER/prefix, booted now on the
+# current display: Wine's desktop and its notification area (explorer.exe) come up where the X tray
+# is. A wineserver started earlier without that display would show the icons nowhere. The prefix's
+# wineserver ends with the caller.
+use_own_prefix() {
+  export NUVARO_WINEPREFIX=$1/prefix WINEPREFIX=$1/prefix
+  own_prefix=$WINEPREFIX
+  "$root/scripts/wine-run" cmd /c exit
 }

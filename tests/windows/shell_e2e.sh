@@ -19,6 +19,7 @@ rm -rf "$work"
 mkdir -p "$work"
 lay_out_shell_folder "$sites" "$ca" "$work"
 start_display "$work"
+use_own_prefix "$work"
 
 shell_exe=$stage/nuvaro_shell.exe
 shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
