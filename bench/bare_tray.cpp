@@ -6,38 +6,12 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <cstdio>
 
-namespace {
-
-QIcon DrawIcon() {
-    QPixmap Picture(16, 16);
-    Picture.fill(Qt::transparent);
-    QPainter Painter(&Picture);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Painter.setPen(QPen(Qt::darkBlue, 1));
-    Painter.setBrush(QColor(40, 120, 220));
-    Painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    Painter.setPen(QPen(Qt::white, 2));
-    Painter.drawLine(QPointF(5, 8), QPointF(11, 8));
-    return QIcon(Picture);
-}
-
-void FillMenu(QMenu& Menu) {
-    for (int Item = 1; Item <= 14; ++Item) {
-        Menu.addAction(QStringLiteral("Item %1").arg(Item));
-        if (Item % 5 == 0) Menu.addSeparator();
-    }
-    Menu.addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
-}
-
-}  // namespace
+#include "bench/BareTray.h"
 
 int main(int Argc, char** Argv) {
     // Blocked before Qt starts any thread, so every thread inherits the mask and SIGTERM only
@@ -68,8 +42,8 @@ int main(int Argc, char** Argv) {
     });
 
     QMenu Menu;
-    FillMenu(Menu);
-    QSystemTrayIcon Tray(DrawIcon());
+    bench::FillMenu(Menu);
+    QSystemTrayIcon Tray(bench::DrawIcon());
     Tray.setContextMenu(&Menu);
     Tray.show();
 

@@ -4,36 +4,14 @@
 // It runs until its "Quit" item or a "quit" line.
 //   bench_bare_tray.exe PIPE_NAME
 #include <QApplication>
-#include <QIcon>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "bench/BareTray.h"
+
 namespace {
-
-QIcon DrawIcon() {
-    QPixmap Picture(16, 16);
-    Picture.fill(Qt::transparent);
-    QPainter Painter(&Picture);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    Painter.setPen(QPen(Qt::darkBlue, 1));
-    Painter.setBrush(QColor(40, 120, 220));
-    Painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    Painter.setPen(QPen(Qt::white, 2));
-    Painter.drawLine(QPointF(5, 8), QPointF(11, 8));
-    return QIcon(Picture);
-}
-
-void FillMenu(QMenu& Menu) {
-    for (int Item = 1; Item <= 14; ++Item) {
-        Menu.addAction(QStringLiteral("Item %1").arg(Item));
-        if (Item % 5 == 0) Menu.addSeparator();
-    }
-    Menu.addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
-}
 
 // Answers as the shell does: a first line, then a NUL byte; the client hangs up.
 void Answer(QLocalSocket* Socket) {
@@ -56,8 +34,8 @@ int main(int Argc, char** Argv) {
     if (Argc != 2) return 2;
 
     QMenu Menu;
-    FillMenu(Menu);
-    QSystemTrayIcon Tray(DrawIcon());
+    bench::FillMenu(Menu);
+    QSystemTrayIcon Tray(bench::DrawIcon());
     Tray.setContextMenu(&Menu);
     Tray.show();
 

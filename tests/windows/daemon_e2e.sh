@@ -11,23 +11,8 @@ source "$root/tests/windows/lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-start_sites "$sites" "$ca" "$work"
+lay_out_shell_folder "$sites" "$ca" "$work"
 base=$(site_base balance "$work")
-proxy_port=$(free_port)
-cat >"$work/nuvaro.conf" <<CONF
-[server]
-  port = 2002
-  log = client.log
-[remote]
-  name = hub
-  server = 192.0.2.1:1025
-  login = e2e
-  passwd = e2e-pass
-[local]
-  remote = hub
-  port = 127.0.0.1:$proxy_port
-  service_int = 0
-CONF
 cp "$stage/nuvaro_daemon.exe" "$stage"/*.dll "$work/"
 
 (cd "$work" && NUVARO_ACCT_INTERVAL_MS=500 exec "$root/scripts/wine-run" ./nuvaro_daemon.exe) \

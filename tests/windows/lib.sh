@@ -1,5 +1,7 @@
 # Helpers of the Windows end-to-end tests: waiting, free ports, the stand-in sites, and a look at
 # the Windows processes Wine runs. Every process started goes into pids and ends with the test.
+# wait_for and free_port are the Linux demo's (scripts/stand-ins.sh).
+source "$root/scripts/stand-ins.sh"
 pids=()
 own_prefix=
 cleanup() {
@@ -13,36 +15,6 @@ trap cleanup EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
-}
-
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time is up, however long
-# each try takes (a Windows program's start costs a while under Wine).
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  while :; do
-    "$@" >/dev/null 2>&1 && return 0
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
-
-# A TCP port on 127.0.0.1 that nothing listens on.
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
-
-# start_sites NUVARO_SITES CA_FOLDER FOLDER: the stand-in balance endpoint and provider sites, the
-# HTTPS ones with the test CA's server certificate; their base addresses go to FOLDER/sites.out.
-start_sites() {
-  "$1" --account "e2e:e2e-pass:1500000000" --cert "$2/server.crt" --key "$2/server.key" \
-    >"$3/sites.out" 2>"$3/sites.err" &
-  pids+=($!)
-  wait_for 30 grep -q . "$3/sites.out" || fail "nuvaro_sites did not start"
 }
 
 # site_base NAME FOLDER: the base address of one stand-in site.
