@@ -93,7 +93,7 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
         Answer(Socket, Hooks.Dismiss() ? QString() : QStringLiteral("no message box is open"), {});
     } else if (Command.startsWith("click ")) {
         if (WaitingClicks >= Limits.WaitingClicks) {
-            Answer(Socket, QStringLiteral("too many clicks are waiting"), Hooks.Status());
+            Answer(Socket, QString::fromUtf8(kTooManyClicksText), Hooks.Status());
             return;
         }
         ++WaitingClicks;

@@ -21,6 +21,9 @@ struct TControlHooks {
     std::function<bool()> Dismiss;  // false when no message box is open
 };
 
+// The answer to a click beyond the limit of waiting ones, from the server or from the shell.
+inline constexpr const char* kTooManyClicksText = "too many clicks are waiting";
+
 // How many connections the server holds at most, so that it never runs out of descriptors.
 struct TControlLimits {
     size_t Unread = 0;         // connections whose command line has not come in yet

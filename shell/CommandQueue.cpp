@@ -5,6 +5,12 @@
 
 namespace nuvaro {
 
+TCommandQueue::TCommandQueue() {
+    Resume.setSingleShot(true);
+    Resume.setInterval(0);
+    QObject::connect(&Resume, &QTimer::timeout, [this] { Pump(); });
+}
+
 void TCommandQueue::Post(TCommand Command, std::function<void()> Done) {
     if (Closed) return;
     Waiting.push_back({std::move(Command), std::move(Done), false});
@@ -23,9 +29,14 @@ void TCommandQueue::Pump() {
     // A command that ends without waiting ends inside this loop, and the next one starts from
     // here rather than from inside the one before: thousands of waiting commands that each end
     // at once do not deepen the stack.
-    if (Pumping) return;
+    if (Pumping || Resume.isActive()) return;
     Pumping = true;
+    int Started = 0;
     while (!Closed && !Running && !Waiting.empty()) {
+        if (Started++ == kBatch) {
+            Resume.start();
+            break;
+        }
         TEntry Entry = std::move(Waiting.front());
         Waiting.pop_front();
         Running = true;
@@ -44,6 +55,7 @@ QCoro::Task<> TCommandQueue::Run(TEntry Entry) {
 
 void TCommandQueue::Close() {
     Closed = true;
+    Resume.stop();
     Waiting.clear();
 }
 

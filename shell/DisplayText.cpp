@@ -4,10 +4,47 @@
 
 namespace nuvaro {
 
+namespace {
+
+// A balance is a number with its currency: a few dozen characters say all a page can.
+constexpr qsizetype kMaxPageCaptionChars = 40;
+
+bool IsLineBreak(char16_t C) {
+    return C == u'\t' || C == u'\n' || C == u'\r';
+}
+
+}  // namespace
+
+QString WithoutControls(const QString& Text, ELineBreaks Breaks) {
+    QString Clean;
+    Clean.reserve(Text.size());
+    for (const QChar C : Text) {
+        if (C.category() != QChar::Other_Control) {
+            Clean += C;
+        } else if (Breaks == ELineBreaks::Drop && IsLineBreak(C.unicode())) {
+            Clean += u' ';
+        } else if (Breaks == ELineBreaks::Keep && (C == u'\t' || C == u'\n')) {
+            Clean += C;
+        }
+    }
+    return Clean;
+}
+
+QString Shortened(const QString& Text, qsizetype MaxChars) {
+    if (Text.size() <= MaxChars || MaxChars < 1) return Text.left(MaxChars);
+    qsizetype Keep = MaxChars - 1;
+    if (Keep > 0 && Text[Keep - 1].isHighSurrogate()) --Keep;
+    return Text.left(Keep) + u'…';
+}
+
 QString MessageText(std::string_view Bytes) {
     QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString Text = Utf8.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
-    return Utf8.hasError() ? FromCodePage(Bytes) : Text;
+    return WithoutControls(Utf8.hasError() ? FromCodePage(Bytes) : Text, ELineBreaks::Keep);
+}
+
+QString PageCaptionText(std::string_view Bytes) {
+    return Shortened(WithoutControls(FromCodePage(Bytes), ELineBreaks::Drop), kMaxPageCaptionChars);
 }
 
 }  // namespace nuvaro

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "control/ControlServer.h"
 #include "info/LogTail.h"
 #include "info/MenuTable.h"
 #include "info/ServerRules.h"
@@ -128,6 +129,7 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
         if (Done) Done();
         return {};
     }
+    if (Commands.Full()) return QString::fromUtf8(kTooManyClicksText);
     // Separators, submenus and the statistics items have no handler: a click does nothing, in
     // its turn.
     const auto Handler = Handlers.find(Name);

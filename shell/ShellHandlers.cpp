@@ -100,7 +100,9 @@ QCoro::Task<> TShellForm::SatBalance0001Click() {
         }
         Result = SatBalanceFromPage(Row, Page);
     }
-    TPopupMenu::SetCaption(Item("SatBalance0001"), FromCodePage(SatBalanceCaption(Result)));
+    // The page's text is the provider's, not ours: it is cleaned and bounded before it shows.
+    TPopupMenu::SetCaption(Item("SatBalance0001"),
+                           FromCodePage(SatBalanceCaption({})) + PageCaptionText(Result));
 }
 
 QCoro::Task<> TShellForm::ServerClick(const TKnownServer& Server) {

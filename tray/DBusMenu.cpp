@@ -156,8 +156,18 @@ void TDBusMenu::Click(int Id) {
     if (Item == nullptr || Item->isSeparator() || Item->menu() != nullptr || !Item->isVisible() ||
         !Item->isEnabled())
         return;
+    // A sender may put a million clicks into one call; those beyond the cap are dropped before
+    // they take memory, and the call is answered as ever.
+    if (PendingClicks >= kMaxPendingClicks) return;
+    ++PendingClicks;
     // After the reply: a handler may open a modal box, and the tray waits for no one.
-    QMetaObject::invokeMethod(Item, &QAction::trigger, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Item = QPointer<QAction>(Item)] {
+            --PendingClicks;
+            if (Item) Item->trigger();
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBusMenu::Event(int Id, const QString& EventId, const QDBusVariant&, uint) {

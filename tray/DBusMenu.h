@@ -76,6 +76,9 @@ private:
     // Answers a D-Bus call about an unknown item with an error; false when Id is known.
     bool RejectUnknown(int Id);
 
+    // Clicks asked for over D-Bus whose trigger has not run yet: they wait for the event loop.
+    static constexpr int kMaxPendingClicks = 256;
+    int PendingClicks = 0;
     QPointer<QMenu> Root;
     QHash<int, QAction*> Items;
     QHash<const QAction*, int> Ids;

@@ -52,6 +52,26 @@ struct TChangeCase {
     QVariantMap Expected;
 };
 
+// One call may carry a million clicks: those beyond a few hundred waiting for the event loop
+// are dropped before they take memory, and clicks are taken again once those have run.
+TEST_F(DBusMenuTest, AFloodOfClicksInOneCallIsCapped) {
+    QAction* Item = Menu.Item("RestartNuvaro1");
+    int Triggered = 0;
+    QObject::connect(Item, &QAction::triggered, [&Triggered] { ++Triggered; });
+    const TDBusMenuEventList Flood(100000,
+                                   {Id("RestartNuvaro1"), QStringLiteral("clicked"), {}, 0});
+
+    EXPECT_TRUE(Export.EventGroup(Flood).isEmpty());
+    Settle();
+    EXPECT_GT(Triggered, 0);
+    EXPECT_LT(Triggered, 1000);
+
+    const int First = Triggered;
+    Export.EventGroup(Flood);
+    Settle();
+    EXPECT_EQ(Triggered, 2 * First);
+}
+
 TEST_F(DBusMenuTest, EachChangeIsSentAsItsNewPropertiesWithoutANewLayout) {
     const TChangeCase Cases[] = {
         {"Balance0001",

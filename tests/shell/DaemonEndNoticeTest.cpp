@@ -43,6 +43,15 @@ TEST_F(DaemonEndNoticeTest, AnEndByItselfIsToldWithHowItEndedAndTheLogsLastLine)
          "\xCE\xF8\xE8\xE1\xEA\xE0\n",
          {false, 1},
          "It ended by itself with exit status 1.\nThe last line of its log: Ошибка"},
+        {"control characters, and the text after a NUL",
+         "",
+         std::string("a\x1b]0;t\x07"
+                     "b\0c\x08"
+                     "d\x0c\x7f"
+                     "e\n",
+                     16),
+         {false, 2},
+         "It ended by itself with exit status 2.\nThe last line of its log: a]0;tbcde"},
         {"nothing logged",
          "",
          "",

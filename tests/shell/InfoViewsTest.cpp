@@ -192,6 +192,16 @@ TEST_F(InfoViewsTest, SatBalanceShowsWindows1251TextAsUnicode) {
     EXPECT_EQ(Caption("SatBalance0001"), "Sat Balance:  12 руб ");
 }
 
+// The page decides what stands between its markers: escape sequences lose their controls and a
+// text of megabytes shows as a balance's worth, in the menu, the tray's copy and --status alike.
+TEST_F(InfoViewsTest, SatBalanceShowsThePagesTextCleanedAndBounded) {
+    Http.Answer = [](const std::string&) {
+        return "Deposit:\x1b]52;c;aGk=\x07\x1b[2J" + std::string(3 << 20, '9') + ",\r\n";
+    };
+    StartWith(WithProvider("SPS"));
+    EXPECT_EQ(Caption("SatBalance0001"), "Sat Balance: ]52;c;aGk=[2J" + QString(26, u'9') + u'…');
+}
+
 TEST_F(InfoViewsTest, AnUnknownProviderSendsNothing) {
     StartWith(WithProvider("ps"));
     EXPECT_TRUE(Form().Item("SatBalance0001")->isVisible());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "control/ControlServer.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {
@@ -235,11 +236,45 @@ TEST_F(OrderTest, ClicksMadeInBoxesRunOneAfterTheOtherNotInsideThem) {
         --Open;
     };
     Form().Click("RestartNuvaro1");
+    // Handlers that end at once run in batches, with the event loop turning in between.
+    for (int Turns = 0; Ended.size() < kClicks && Turns < 10000; ++Turns)
+        QCoreApplication::processEvents();
 
     EXPECT_EQ(MostOpen, 1);
     ASSERT_EQ(Ended.size(), static_cast<size_t>(kClicks));
     EXPECT_TRUE(std::is_sorted(Ended.begin(), Ended.end()));
     EXPECT_EQ(std::count(Events.begin(), Events.end(), "start failed"), kClicks + 1);
+}
+
+// Clicks pile up while a command waits (a box is open, a transfer hangs): beyond the cap one is
+// refused at once, and those that do nothing drain in batches with the event loop turning
+// between them, so that --status, the tray and ShutDown are answered meanwhile.
+TEST_F(OrderTest, WaitingClicksAreCappedAndDrainWithTheLoopTurning) {
+    constexpr size_t kOver = 100;
+    StartHeld();
+    ASSERT_TRUE(Form().Click("RestartNuvaro1").isEmpty());
+    size_t Accepted = 0;
+    size_t Refused = 0;
+    size_t Ended = 0;
+    for (size_t I = 0; I < TCommandQueue::kMaxWaiting + kOver; ++I) {
+        const QString Error = Form().Click("N5", [&Ended] { ++Ended; });
+        if (Error.isEmpty()) ++Accepted;
+        if (Error == QString::fromUtf8(kTooManyClicksText)) ++Refused;
+    }
+    EXPECT_EQ(Accepted, TCommandQueue::kMaxWaiting);
+    EXPECT_EQ(Refused, kOver);
+
+    ReleaseAll();
+    EXPECT_LT(Ended, Accepted);
+    int Turns = 0;
+    while (Ended < Accepted && Turns < 100000) {
+        QCoreApplication::processEvents();
+        ++Turns;
+    }
+    EXPECT_EQ(Ended, Accepted);
+    EXPECT_GT(Turns, 1);
+    // Room again once they have run.
+    EXPECT_TRUE(Form().Click("N5").isEmpty());
 }
 
 // Nothing that works on the configuration runs before one is loaded: a click after a file that

@@ -32,12 +32,13 @@ windows_process_runs() {
   ps -eo args= | grep -i -- "$1" | grep -qv grep
 }
 
-# lay_out_shell_folder NUVARO_SITES CA_FOLDER FOLDER: starts the stand-in sites (balance endpoint,
-# provider sites, satellite provider PS), exports the settings that point the shell at them, and
-# writes FOLDER/nuvaro.conf with the daemon's proxy on 127.0.0.1:$proxy_port.
+# lay_out_shell_folder NUVARO_SITES CA_FOLDER FOLDER [SAT_BALANCE]: starts the stand-in sites
+# (balance endpoint, provider sites, satellite provider PS, whose page shows SAT_BALANCE when
+# given), exports the settings that point the shell at them, and writes FOLDER/nuvaro.conf with the
+# daemon's proxy on 127.0.0.1:$proxy_port.
 lay_out_shell_folder() {
   local site name
-  "$1" --account "e2e:e2e-pass:1500000000" --sat "PS:e2e-sat:e2e-sat-pass" \
+  "$1" --account "e2e:e2e-pass:1500000000" --sat "PS:e2e-sat:e2e-sat-pass:${4:-}" \
     --cert "$2/server.crt" --key "$2/server.key" >"$3/sites.out" 2>"$3/sites.err" &
   pids+=($!)
   wait_for 30 grep -q . "$3/sites.out" || fail "nuvaro_sites did not start"

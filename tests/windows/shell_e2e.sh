@@ -3,7 +3,8 @@
 # Linux stand-in sites on 127.0.0.1:
 # - its icon docks in the tray and --status lists the whole menu;
 # - the balance comes through the Windows daemon's proxy from the stand-in balance endpoint, the
-#   satellite provider's balance from its stand-in site;
+#   satellite provider's balance from its stand-in site, whose escape sequences (window title,
+#   clear screen) lose their control characters before --status prints the caption;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
@@ -17,7 +18,7 @@ source "$root/tests/windows/lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-lay_out_shell_folder "$sites" "$ca" "$work"
+lay_out_shell_folder "$sites" "$ca" "$work" "$(printf '\033]0;title\a\033[2J42.10')"
 start_display "$work"
 use_own_prefix "$work"
 
@@ -47,10 +48,10 @@ wait_for 20 grep -q "ACCT: e2e:127.0.0.1:" "$work/client.log" ||
   fail "the balance did not go through the daemon's proxy: $(cat "$work/client.log")"
 echo "the balance came through the daemon's proxy: Balance: 3.0000"
 sat_balance() {
-  shell --status | grep -qxF "$(printf 'SatBalance0001\tSat Balance: 42.10\t-')"
+  shell --status | grep -qxF "$(printf 'SatBalance0001\tSat Balance: ]0;title[2J42.10\t-')"
 }
 wait_for 30 sat_balance || fail "no satellite balance; --status: $(shell --status)"
-echo "the satellite provider's balance is shown: Sat Balance: 42.10"
+echo "the satellite provider's balance is shown without its page's controls: Sat Balance: ]0;title[2J42.10"
 
 # 2. A server click rewrites the configuration and restarts the daemon.
 first=$(daemon_pids)
