@@ -57,6 +57,7 @@ void TTrafficLog::Open(const std::string& Path) {
     Partial.clear();
     SkippingLongLine = false;
     Position = File.Size(FilePath);
+    Fingerprint.Take(File, Position, FilePath);
     Pass = EPass::None;
     // Eight spare bytes let a field at the block's end be loaded as one word.
     Block.resize(BlockSize + 8);
@@ -75,6 +76,10 @@ bool TTrafficLog::ReadStep(const TDate& Today, size_t MaxBytes) {
         if (Pass == EPass::None) {
             Pass = EPass::FollowedFile;
             BeginFile();
+        } else if (!Fingerprint.Matches(File, Position, FilePath)) {
+            // Cut in place while the pass was paused: the new log is read from its start.
+            StartOver();
+            PassEnd = File.Size(FilePath);
         }
         if (!ReadOpenFile(Today, MaxBytes)) return false;
         // A rotated log (renamed or deleted, a new file started under the name) is followed into
@@ -94,20 +99,27 @@ bool TTrafficLog::ReadStep(const TDate& Today, size_t MaxBytes) {
 
 bool TTrafficLog::FollowNewFile() {
     if (!File.OpenIfReplaced(FilePath)) return false;
-    Position = 0;
-    Partial.clear();
-    SkippingLongLine = false;
+    StartOver();
     return true;
 }
 
 void TTrafficLog::BeginFile() {
     PassEnd = File.Size(FilePath);
-    if (PassEnd < Position) {
-        // Cut below what was read: a new log in the same file, read from its start.
-        Position = 0;
-        Partial.clear();
-        SkippingLongLine = false;
-    }
+    // Cut in place since the last pass, however far it has grown again: a new log in the same
+    // file, read from its start.
+    if (!Fingerprint.Matches(File, Position, FilePath)) StartOver();
+}
+
+void TTrafficLog::StartOver() {
+    Position = 0;
+    Fingerprint.Clear();
+    Partial.clear();
+    SkippingLongLine = false;
+}
+
+void TTrafficLog::Advance(std::string_view Read) {
+    Fingerprint.Add(Read, Position);
+    Position += static_cast<int64_t>(Read.size());
 }
 
 bool TTrafficLog::ReadOpenFile(const TDate& Today, size_t MaxBytes) {
@@ -117,8 +129,9 @@ bool TTrafficLog::ReadOpenFile(const TDate& Today, size_t MaxBytes) {
         const size_t Got = File.ReadAt(Block.data(), Want, Position, FilePath);
         // Cut while the pass went on: the next pass sees it.
         if (Got == 0) break;
-        ReadBlock(std::string_view(Block.data(), Got), Today);
-        Position += static_cast<int64_t>(Got);
+        const std::string_view Read(Block.data(), Got);
+        ReadBlock(Read, Today);
+        Advance(Read);
         Done += Got;
         if (Done >= MaxBytes && Position < PassEnd) return false;
     }
@@ -151,7 +164,7 @@ void TTrafficLog::ReadBlock(std::string_view Bytes, const TDate& Today) {
             }
         } catch (...) {
             // The next pass carries on behind the line that ended this one.
-            Position += static_cast<int64_t>(Start);
+            Advance(Bytes.substr(0, Start));
             Partial.clear();
             throw;
         }

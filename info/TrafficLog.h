@@ -9,6 +9,7 @@
 
 #include "info/ByteIndex.h"
 #include "info/LogFile.h"
+#include "info/LogFileFingerprint.h"
 
 namespace nuvaro {
 
@@ -74,7 +75,8 @@ public:
     // One reading pass over what was appended since the last one. Returns false when the log is
     // not open (nothing to show). A line whose date cannot be read ends the pass with
     // EConvertError, the read position just behind that line. A last line without its LF yet is
-    // held until its LF arrives. A log cut below the read position is read again from its start.
+    // held until its LF arrives. A log cut in place (below the read position, or written again
+    // past it: the bytes read last are no longer there) is read again from its start.
     // When the path names another file than the one followed (the log was rotated: renamed or
     // deleted, and a new one started), the rest of the old file is read, then the new one from
     // its start; while no file has the name, the old one is followed.
@@ -83,8 +85,8 @@ public:
     // The same pass in steps, so that a log that grew by gigabytes is read between other work:
     // each call reads about MaxBytes (at least one block, at most one block more) and returns
     // true once the pass has ended, at once when the log is not open. A pass reads up to where
-    // the log reached when it began; its totals are those of Read once it has ended. A call that
-    // raises ends its pass.
+    // the log reached when it began; its totals are those of Read once it has ended. Each step
+    // first checks that the log was not cut in place meanwhile. A call that raises ends its pass.
     bool ReadStep(const TDate& Today, size_t MaxBytes);
 
     int64_t CompressedInTotal() const { return Totals[0]; }
@@ -101,6 +103,8 @@ private:
     void BeginFile();
     bool ReadOpenFile(const TDate& Today, size_t MaxBytes);
     bool FollowNewFile();
+    void StartOver();
+    void Advance(std::string_view Read);
     void ReadBlock(std::string_view Bytes, const TDate& Today);
     bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TDate& Today);
     void CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr);
@@ -109,7 +113,8 @@ private:
 
     TLogFile File;
     std::string FilePath;
-    int64_t Position = 0;  // file offset of the next byte to read
+    int64_t Position = 0;             // file offset of the next byte to read
+    TLogFileFingerprint Fingerprint;  // of what was read before Position
     EPass Pass = EPass::None;
     int64_t PassEnd = 0;  // where the pass stops reading in the current file
     std::vector<char> Block;

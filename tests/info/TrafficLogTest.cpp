@@ -94,11 +94,15 @@ TEST_F(TrafficLogTest, LineStillBeingWrittenCountsOnceWhenFinished) {
 TEST_F(TrafficLogTest, BadDateEndsThePassBehindTheLine) {
     Append("");
     Log.Open(LogPath);
+    // A pass before, so that the next one goes on behind the bad line and does not take the log
+    // for one cut in place.
+    Append(Example);
+    Log.Read(Day);
     Append(Example + "[99/99/99 00:00:00] ACCT: a:b:7:7:7:7\n" + Example);
     EXPECT_THROW(Log.Read(Day), EConvertError);
-    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{2048, 1024, 3000, 1500}));
-    EXPECT_TRUE(Log.Read(Day));
     EXPECT_EQ(Totals(), (std::array<int64_t, 4>{4096, 2048, 6000, 3000}));
+    EXPECT_TRUE(Log.Read(Day));
+    EXPECT_EQ(Totals(), (std::array<int64_t, 4>{6144, 3072, 9000, 4500}));
 }
 
 TEST_F(TrafficLogTest, TruncatedLogIsReadAgainFromItsStart) {
@@ -142,6 +146,72 @@ TEST_F(TrafficLogTest, ARotatedLogIsFollowedIntoTheNewFileFromItsStart) {
         EXPECT_EQ(Rotated.UncompressedTotalA(), 3000 * Old + 6);
         EXPECT_EQ(Rotated.UncompressedTotalB(), 1500 * Old + 8);
     }
+}
+
+// Accounting lines of equal length that differ from line to line, as the daemon's do by their
+// time; Fields says which totals they add to.
+std::string NumberedLines(int Count, const std::string& Fields) {
+    std::string Lines;
+    for (int I = 0; I < Count; ++I)
+        Lines += "[14/03/08 " + std::to_string(100000 + I) + "] ACCT: a:b:" + Fields + "\n";
+    return Lines;
+}
+const std::string OldFields = "1:0:0:0";  // counted in Compressed In
+const std::string NewFields = "0:1:0:0";  // counted in Compressed Out
+
+// A log cut in place (copytruncate) and written again is read from its start, however far the
+// new log has grown by the next pass; a log that only grew goes on where the last pass ended.
+TEST_F(TrafficLogTest, ALogCutInPlaceIsReadFromItsStartHoweverFarItGrewBack) {
+    struct TCase {
+        const char* Name;
+        int HeldAtOpening;  // old lines already there at opening, never counted
+        int OldLines;       // old lines appended and read after opening
+        int NewLines;       // lines written after the cut, or appended when there is none
+        bool Cut;
+    };
+    const TCase Cases[] = {
+        {"cut, refilled past the old position", 0, 1000, 2000, true},
+        {"cut, refilled to the old position", 0, 1000, 1000, true},
+        {"cut, refilled short of the old position", 0, 1000, 500, true},
+        {"grown only", 0, 1000, 2000, false},
+        {"cut behind what was there at opening, refilled past it", 1000, 0, 2000, true},
+        {"grown only behind what was there at opening", 1000, 0, 2000, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Dir.Write("client.log", NumberedLines(Case.HeldAtOpening, OldFields));
+        TTrafficLog Cut;
+        Cut.Open(LogPath);
+        Append(NumberedLines(Case.OldLines, OldFields));
+        ASSERT_TRUE(Cut.Read(Day));
+        if (Case.Cut) std::filesystem::resize_file(LogPath, 0);
+        Append(NumberedLines(Case.NewLines, NewFields));
+        ASSERT_TRUE(Cut.Read(Day));
+        EXPECT_EQ(Cut.CompressedInTotal(), Case.OldLines);
+        EXPECT_EQ(Cut.CompressedOutTotal(), Case.NewLines);
+        // The next pass reads only what came since.
+        Append(NumberedLines(1, NewFields));
+        ASSERT_TRUE(Cut.Read(Day));
+        EXPECT_EQ(Cut.CompressedOutTotal(), Case.NewLines + 1);
+    }
+}
+
+// A pass paused between its steps notices a cut at its next step and reads the new log from its
+// start; what the old log had given before the cut stays counted.
+TEST_F(TrafficLogTest, ACutInTheMiddleOfASteppedPassIsNoticedAtTheNextStep) {
+    Append("");
+    Log.Open(LogPath);
+    constexpr int OldLines = 20000;
+    Append(NumberedLines(OldLines, OldFields));
+    ASSERT_FALSE(Log.ReadStep(Day, 1));
+    std::filesystem::resize_file(LogPath, 0);
+    constexpr int NewLines = 2 * OldLines;
+    Append(NumberedLines(NewLines, NewFields));
+    while (!Log.ReadStep(Day, 1)) {
+    }
+    EXPECT_GT(Log.CompressedInTotal(), 0);
+    EXPECT_LT(Log.CompressedInTotal(), OldLines);
+    EXPECT_EQ(Log.CompressedOutTotal(), NewLines);
 }
 
 // A pass in steps reads a little at a time and ends where the log reached when it began; what
