@@ -76,10 +76,12 @@ std::string HelpText(const std::string& WorkFolder) {
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
-           "The control commands exit with 1 when no shell runs, or when it has not answered\n"
+           "The control commands exit with 1 when no shell runs, when it has not answered\n"
            "within "
         << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
-        << " seconds for --click).\n"
+        << " seconds for --click), or when its answer is longer than "
+        << (kControlAnswerLimit >> 20)
+        << " MiB.\n"
            "\n"
            "Environment:\n";
     // Two columns, as the options: the manual page is made from this text.

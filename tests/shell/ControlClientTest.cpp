@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <string>
+#include <thread>
 
 #include "control/ControlClient.h"
 #include "control/ControlPath.h"
@@ -99,6 +102,52 @@ TEST_F(ControlClientTest, AnAnswerWithinTheLimitIsRead) {
     const TControlReply Result = Reply.get();
     EXPECT_TRUE(Result.Ok);
     EXPECT_EQ(Result.Payload, "tray\tIdleIcon\n");
+}
+
+// A peer may send an answer without end: the client keeps no more than its limit and gives up,
+// while an answer of exactly the limit is still read whole.
+TEST_F(ControlClientTest, AnAnswerBeyondTheLimitIsCutOff) {
+    constexpr size_t kEndless = std::numeric_limits<size_t>::max();
+    const struct {
+        const char* Name;
+        size_t Size;  // of the whole answer, "ok\n" included
+        bool Ok;
+    } Cases[] = {{"at the limit", kControlAnswerLimit, true},
+                 {"one byte over", kControlAnswerLimit + 1, false},
+                 {"endless", kEndless, false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Reply = std::async(std::launch::async,
+                                [this] { return SendControlCommand(Socket, "status", 20s); });
+        const int Connection = Peer.Accept();
+        ASSERT_GE(Connection, 0);
+        // Each send blocks until the client reads or hangs up.
+        std::thread Sender([Connection, Size = Case.Size] {
+            const std::string Block(65536, 'x');
+            bool Open = send(Connection, "ok\n", 3, MSG_NOSIGNAL) == 3;
+            for (size_t Sent = 3; Open && Sent < Size;) {
+                const ssize_t N = send(Connection, Block.data(),
+                                       std::min(Block.size(), Size - Sent), MSG_NOSIGNAL);
+                Open = N > 0;
+                if (Open) Sent += static_cast<size_t>(N);
+            }
+            shutdown(Connection, SHUT_WR);
+        });
+        const bool Returned = Reply.wait_for(60s) == std::future_status::ready;
+        shutdown(Connection, SHUT_RDWR);
+        Sender.join();
+        close(Connection);
+        ASSERT_TRUE(Returned);
+        const TControlReply Result = Reply.get();
+        EXPECT_TRUE(Result.Connected);
+        EXPECT_EQ(Result.Ok, Case.Ok) << Result.Error;
+        if (Case.Ok) {
+            EXPECT_EQ(Result.Payload.size(), kControlAnswerLimit - 3);
+        } else {
+            EXPECT_EQ(Result.Error, "the shell's answer is longer than 1 MiB");
+            EXPECT_TRUE(Result.Payload.empty());
+        }
+    }
 }
 
 // A listener of another user, wherever it is, is told nothing and believed in nothing.
