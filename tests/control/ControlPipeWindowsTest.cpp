@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "control/ControlClient.h"
 #include "control/ControlPath.h"
@@ -133,7 +135,9 @@ TEST(ControlPipeWithoutShell, AnEndlessAnswerIsCutOff) {
 }
 
 TEST(ControlPaths, NamedForTheUserAndHeldOnce) {
-    const TControlPaths Paths = FindControlPaths(nullptr);
+    const std::vector<TControlPaths> Places = FindControlPaths(std::getenv);
+    ASSERT_EQ(Places.size(), 1u);
+    const TControlPaths& Paths = Places.front();
     EXPECT_TRUE(Paths.Socket.starts_with("\\\\.\\pipe\\nuvaro-shell-S-1-")) << Paths.Socket;
     EXPECT_TRUE(Paths.Lock.starts_with("Global\\nuvaro-shell-S-1-")) << Paths.Lock;
     const std::string Lock = Paths.Lock + "-test-" + std::to_string(GetCurrentProcessId());
