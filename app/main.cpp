@@ -4,6 +4,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/Platform.h"
 #include "control/CommandLine.h"
@@ -27,14 +29,29 @@ const char* GetEnv(const char* Name) {
     return std::getenv(Name);
 }
 
+// A tray started from the menu or with the session has nobody who reads its standard error: a
+// failure that keeps the user out is also shown in a box.
+int ShowStartFailure(int Argc, char** Argv, const std::string& Text) {
+    std::cerr << Text << std::endl;
+    QApplication App(Argc, Argv);
+    QApplication::setApplicationName("nuvaro_shell");
+    TMessageBoxes().ShowError(QString::fromStdString(Text));
+    return 1;
+}
+
 int RunTray(int Argc, char** Argv) {
     const TControlLimits Limits = PrepareControlLimits();
     // Before anything reads a file: every relative path of the shell and the daemon is in here.
     const std::string Folder = ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
     PrepareWorkFolder(Folder);
     std::filesystem::current_path(Folder);
-    const TControlPaths Paths = FindControlPaths(GetEnv("XDG_RUNTIME_DIR"));
-    const TInstanceLock Lock(Paths.Lock);
+    std::vector<TControlPaths> Places;
+    try {
+        Places = FindControlPaths(GetEnv);
+    } catch (const TNoControlPlace& Error) {
+        return ShowStartFailure(Argc, Argv, std::string("nuvaro_shell: ") + Error.what());
+    }
+    const TInstanceLocks Lock(Places);
     if (!Lock.Acquired()) {
         TellUser("nuvaro_shell: the shell already runs");
         return 1;
@@ -80,7 +97,7 @@ int RunTray(int Argc, char** Argv) {
                             [&Boxes] { return Boxes.DismissNewest(); }},
                            Limits);
     // Listening before start-up: a box that start-up opens can be answered through the channel.
-    Control.Listen(QString::fromStdString(Paths.Socket));
+    Control.Listen(QString::fromStdString(Places.front().Socket));
 
     const std::unique_ptr<QObject> EndWatcher = WatchForEnd([&Form] { Form.ShutDown1Click(); });
 
@@ -111,8 +128,7 @@ int main(int Argc, char** Argv) {
             case TCommandLine::EMode::Status:
             case TCommandLine::EMode::Click:
             case TCommandLine::EMode::Dismiss:
-                return RunControlCommand(Line, FindControlPaths(GetEnv("XDG_RUNTIME_DIR")),
-                                         std::cout, std::cerr);
+                return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
             case TCommandLine::EMode::Tray:
                 return RunTray(Argc, Argv);
         }

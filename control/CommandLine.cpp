@@ -76,10 +76,12 @@ std::string HelpText(const std::string& WorkFolder) {
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
-           "The control commands exit with 1 when no shell runs, or when it has not answered\n"
+           "The control commands exit with 1 when no shell runs, when it has not answered\n"
            "within "
         << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
-        << " seconds for --click).\n"
+        << " seconds for --click), or when its answer is longer than "
+        << (kControlAnswerLimit >> 20)
+        << " MiB.\n"
            "\n"
            "Environment:\n";
     // Two columns, as the options: the manual page is made from this text.
@@ -106,8 +108,8 @@ int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream&
     return 0;
 }
 
-int RunControlCommand(const TCommandLine& Line, const TControlPaths& Paths, std::ostream& Out,
-                      std::ostream& Err) {
+int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
+                      std::ostream& Out, std::ostream& Err) {
     std::string Command;
     switch (Line.Mode) {
         case EMode::Status:
@@ -123,9 +125,13 @@ int RunControlCommand(const TCommandLine& Line, const TControlPaths& Paths, std:
             Err << "nuvaro_shell: not a control command\n";
             return 2;
     }
-    const TControlReply Reply =
-        SendControlCommand(Paths.Socket, Command,
-                           Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
+    TControlReply Reply;
+    for (const TControlPaths& Place : Places) {
+        Reply = SendControlCommand(
+            Place.Socket, Command,
+            Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
+        if (Reply.Connected) break;
+    }
     if (!Reply.Connected) {
         Err << "nuvaro_shell: no shell is running\n";
         return 1;

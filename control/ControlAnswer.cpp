@@ -28,4 +28,9 @@ std::string TimeOutError(std::chrono::milliseconds Limit) {
     return "the shell did not answer within " + Text + " s";
 }
 
+std::string TooLongError() {
+    return "the shell's answer is longer than " + std::to_string(kControlAnswerLimit >> 20) +
+           " MiB";
+}
+
 }  // namespace nuvaro

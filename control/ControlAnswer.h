@@ -14,4 +14,7 @@ TControlReply ParseControlAnswer(const std::string& Answer);
 // The client's error when the shell has not answered within Limit.
 std::string TimeOutError(std::chrono::milliseconds Limit);
 
+// The client's error when the answer goes on beyond kControlAnswerLimit.
+std::string TooLongError();
+
 }  // namespace nuvaro

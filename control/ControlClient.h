@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace nuvaro {
@@ -9,6 +10,10 @@ namespace nuvaro {
 // handler, which may wait for a message box to be answered.
 inline constexpr std::chrono::seconds kControlCommandLimit{5};
 inline constexpr std::chrono::seconds kClickCommandLimit{120};
+
+// The most of an answer the client keeps: hundreds of times the status of the largest menu, yet a
+// peer that sends without end cannot fill the memory.
+inline constexpr size_t kControlAnswerLimit = size_t{1} << 20;
 
 // The answer of the running shell to one command of the control channel.
 struct TControlReply {
@@ -19,8 +24,9 @@ struct TControlReply {
 };
 
 // Sends one command line ("status", "click NAME", "dismiss") and reads the answer to its end,
-// within Limit from the call; a shell that has not answered by then is an error. A listener of
-// another user is an error too: it is told nothing and believed in nothing.
+// within Limit from the call; a shell that has not answered by then is an error, and so is an
+// answer longer than kControlAnswerLimit. A listener of another user is an error too: it is told
+// nothing and believed in nothing.
 TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
                                  std::chrono::milliseconds Limit);
 

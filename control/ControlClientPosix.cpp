@@ -18,7 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class EIo { Done, Failed, TimedOut };
+// TooLong: the answer went on beyond kControlAnswerLimit.
+enum class EIo { Done, Failed, TimedOut, TooLong };
 
 // Waits until Fd is ready for Events or the deadline has passed.
 EIo WaitReady(int Fd, short Events, Clock::time_point Deadline) {
@@ -50,13 +51,15 @@ EIo SendAll(int Fd, const std::string& Bytes, Clock::time_point Deadline) {
     return EIo::Done;
 }
 
-// Reads to the end of the stream; what came before a failure is kept.
+// Reads to the end of the stream, or until the answer is too long; what came before a failure is
+// kept.
 EIo ReadAll(int Fd, std::string& Bytes, Clock::time_point Deadline) {
     char Block[4096];
     for (;;) {
         const ssize_t N = read(Fd, Block, sizeof Block);
         if (N > 0) {
             Bytes.append(Block, static_cast<size_t>(N));
+            if (Bytes.size() > kControlAnswerLimit) return EIo::TooLong;
         } else if (N == 0) {
             return EIo::Done;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -115,8 +118,8 @@ TControlReply SendControlCommand(const std::string& SocketPath, const std::strin
     // A shell that refused the command may have said why before it hung up.
     if (Outcome != EIo::TimedOut) Outcome = ReadAll(Fd, Answer, Deadline);
     close(Fd);
-    if (Outcome == EIo::TimedOut) {
-        Reply.Error = TimeOutError(Limit);
+    if (Outcome == EIo::TimedOut || Outcome == EIo::TooLong) {
+        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError();
         return Reply;
     }
     return ParseControlAnswer(Answer);

@@ -12,8 +12,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Closed: the other end has closed the pipe.
-enum class EIo { Done, Closed, Failed, TimedOut };
+// Closed: the other end has closed the pipe. TooLong: the answer went on beyond
+// kControlAnswerLimit.
+enum class EIo { Done, Closed, Failed, TimedOut, TooLong };
 
 struct THandleCloser {
     void operator()(HANDLE Handle) const { CloseHandle(Handle); }
@@ -60,19 +61,21 @@ EIo SendAll(HANDLE Pipe, std::string Bytes, Clock::time_point Deadline) {
     return EIo::Done;
 }
 
-// Reads until the shell's end-of-answer byte (NUL) or the end of the pipe; what came before a
-// failure is kept. The shell keeps its end open until the client has read it all: closing first
-// would throw away what the client had not read yet.
+// Reads until the shell's end-of-answer byte (NUL) or the end of the pipe, or until the answer is
+// too long; what came before a failure is kept. The shell keeps its end open until the client has
+// read it all: closing first would throw away what the client had not read yet.
 EIo ReadAnswer(HANDLE Pipe, std::string& Bytes, Clock::time_point Deadline) {
     char Block[4096];
     for (;;) {
         DWORD Got = 0;
         const EIo Outcome = Transfer(Pipe, false, Block, sizeof Block, Got, Deadline);
+        const size_t Before = Bytes.size();
         Bytes.append(Block, Got);
-        if (const size_t End = Bytes.find('\0'); End != std::string::npos) {
+        if (const size_t End = Bytes.find('\0', Before); End != std::string::npos) {
             Bytes.resize(End);
-            return EIo::Done;
+            return Bytes.size() > kControlAnswerLimit ? EIo::TooLong : EIo::Done;
         }
+        if (Bytes.size() > kControlAnswerLimit) return EIo::TooLong;
         if (Outcome == EIo::Closed) return EIo::Done;
         if (Outcome != EIo::Done) return Outcome;
     }
@@ -127,8 +130,8 @@ TControlReply SendControlCommand(const std::string& PipePath, const std::string&
     EIo Outcome = SendAll(Pipe.get(), Command + '\n', Deadline);
     // A shell that refused the command may have said why before it hung up.
     if (Outcome != EIo::TimedOut) Outcome = ReadAnswer(Pipe.get(), Answer, Deadline);
-    if (Outcome == EIo::TimedOut) {
-        Reply.Error = TimeOutError(Limit);
+    if (Outcome == EIo::TimedOut || Outcome == EIo::TooLong) {
+        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError();
         return Reply;
     }
     return ParseControlAnswer(Answer);

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "info/WorkFolder.h"
 
 namespace nuvaro {
 
@@ -17,48 +20,97 @@ std::string SystemError(const std::string& What, int Error) {
     return What + ": " + std::strerror(Error);
 }
 
+TControlPaths PathsIn(const std::string& Directory) {
+    return {Directory, Directory + "/nuvaro-shell", Directory + "/nuvaro-shell.lock"};
+}
+
+// A place the control channel may take.
+struct TPlace {
+    std::string Directory;  // empty when the place has no name
+    std::string Problem;    // why it has none
+    bool Make;              // the directory and its missing parents are created
+    std::string Guard;      // a parent whose writers could move the directory away; checked too
+};
+
 // Another user could have created the directory first, or be allowed into it; it is only used
 // when it is ours and closed to everyone else.
 bool IsPrivate(const struct stat& Info) {
     return S_ISDIR(Info.st_mode) && Info.st_uid == getuid() && (Info.st_mode & 077) == 0;
 }
 
-bool IsPrivate(const std::string& Directory) {
+// Why the place cannot hold the channel; empty when it can. Create: a missing directory is made.
+std::string Check(const TPlace& Place, bool Create) {
+    if (Place.Directory.empty()) return Place.Problem;
+    const std::string Socket = PathsIn(Place.Directory).Socket;
+    if (Socket.size() >= sizeof(sockaddr_un::sun_path))
+        return Socket + " is too long for a socket (" + std::to_string(Socket.size()) +
+               " bytes, at most " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + ")";
+    if (Create && Place.Make) {
+        try {
+            MakePrivateFolder(Place.Directory);
+        } catch (const std::exception& Error) {
+            return Error.what();
+        }
+    }
     struct stat Info {};
-    return lstat(Directory.c_str(), &Info) == 0 && IsPrivate(Info);
+    if (!Place.Guard.empty()) {
+        if (stat(Place.Guard.c_str(), &Info) != 0) return SystemError(Place.Guard, errno);
+        if (Info.st_uid != getuid() || (Info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return Place.Guard + " is not a folder of this user closed to the writes of others";
+    }
+    if (lstat(Place.Directory.c_str(), &Info) != 0) return SystemError(Place.Directory, errno);
+    if (!IsPrivate(Info)) return Place.Directory + " is not a private folder of this user";
+    return {};
 }
 
-void CheckPrivate(const std::string& Directory) {
-    struct stat Info {};
-    if (lstat(Directory.c_str(), &Info) != 0)
-        throw std::runtime_error(SystemError(Directory, errno));
-    if (!IsPrivate(Info))
-        throw std::runtime_error(Directory + " is not a private directory of this user");
+TPlace RuntimePlace(const TEnvFn& GetEnv) {
+    const char* Runtime = GetEnv("XDG_RUNTIME_DIR");
+    if (Runtime == nullptr || *Runtime == '\0')
+        return {"", "XDG_RUNTIME_DIR is not set", false, ""};
+    return {Runtime, "", false, ""};
+}
+
+TPlace StatePlace(const TEnvFn& GetEnv) {
+    try {
+        const std::string Home = StateHome(GetEnv);
+        return {Home + "/nuvaro", "", true, Home};
+    } catch (const std::exception& Error) {
+        return {"", Error.what(), false, ""};
+    }
 }
 
 }  // namespace
 
-TControlPaths FindControlPaths(const char* RuntimeDir) {
-    TControlPaths Paths;
-    if (RuntimeDir != nullptr && *RuntimeDir != '\0' && IsPrivate(RuntimeDir)) {
-        Paths.Directory = RuntimeDir;
-    } else {
-        Paths.Directory = "/tmp/nuvaro-shell-" + std::to_string(getuid());
-        if (mkdir(Paths.Directory.c_str(), 0700) != 0 && errno != EEXIST)
-            throw std::runtime_error(SystemError(Paths.Directory, errno));
-        CheckPrivate(Paths.Directory);
+std::vector<TControlPaths> FindControlPaths(const TEnvFn& GetEnv, const std::string& TempRoot) {
+    const TPlace Places[] = {
+        RuntimePlace(GetEnv),
+        {TempRoot + "/nuvaro-shell-" + std::to_string(getuid()), "", true, ""},
+        StatePlace(GetEnv),
+    };
+    std::vector<TControlPaths> Found;
+    std::string Problems;
+    for (const TPlace& Place : Places) {
+        const std::string Problem = Check(Place, Found.empty());
+        if (Problem.empty()) {
+            Found.push_back(PathsIn(Place.Directory));
+            if (&Place == &Places[0]) break;
+        } else if (Found.empty()) {
+            Problems += (Problems.empty() ? "" : "; ") + Problem;
+        }
     }
-    Paths.Socket = Paths.Directory + "/nuvaro-shell";
-    Paths.Lock = Paths.Directory + "/nuvaro-shell.lock";
-    return Paths;
+    if (Found.empty())
+        throw TNoControlPlace("no place for the control channel that only this user can take: " +
+                              Problems);
+    return Found;
 }
 
 TPlaceHelp PlaceHelp() {
     return {"$XDG_DATA_HOME/nuvaro (~/.local/share/nuvaro)",
             {{"XDG_RUNTIME_DIR",
               "where the control socket is when it is this user's own private folder; "
-              "default: /tmp/nuvaro-shell-<uid>"},
-             {"XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share"}}};
+              "else /tmp/nuvaro-shell-<uid> when that is, else $XDG_STATE_HOME/nuvaro"},
+             {"XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share"},
+             {"XDG_STATE_HOME", "holds the control socket's last place; default: ~/.local/state"}}};
 }
 
 TInstanceLock::TInstanceLock(const std::string& Path) {

@@ -10,9 +10,10 @@ namespace nuvaro {
 
 // Pipes and Global\ mutexes are seen by every session of the machine: the user's SID in the name
 // keeps each user's shell apart, the pipe's access list keeps other users out.
-TControlPaths FindControlPaths(const char* /*RuntimeDir*/) {
+std::vector<TControlPaths> FindControlPaths(const TEnvFn& /*GetEnv*/,
+                                            const std::string& /*TempRoot*/) {
     const std::string Name = "nuvaro-shell-" + CurrentUserSid();
-    return {"\\\\.\\pipe", "\\\\.\\pipe\\" + Name, "Global\\" + Name};
+    return {{"\\\\.\\pipe", "\\\\.\\pipe\\" + Name, "Global\\" + Name}};
 }
 
 TPlaceHelp PlaceHelp() {

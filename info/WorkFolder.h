@@ -17,6 +17,10 @@ std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEn
 // $XDG_DATA_HOME/nuvaro, or ~/.local/share/nuvaro when XDG_DATA_HOME is unset or not absolute.
 std::string PerUserFolder(const TEnvFn& GetEnv);
 
+// Linux: $XDG_STATE_HOME, or ~/.local/state when it is unset or not absolute. Throws
+// std::runtime_error when there is no home folder.
+std::string StateHome(const TEnvFn& GetEnv);
+
 // Creates Path and every missing folder above it with mode 0700 (the data folders of the XDG
 // base directory rules); an existing folder is left as it is. Throws std::runtime_error.
 void MakePrivateFolder(const std::string& Path);

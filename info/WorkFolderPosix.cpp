@@ -38,6 +38,12 @@ std::string PerUserFolder(const TEnvFn& GetEnv) {
     return (fs::path(HomeFolder(GetEnv)) / ".local/share/nuvaro").string();
 }
 
+std::string StateHome(const TEnvFn& GetEnv) {
+    const char* State = GetEnv("XDG_STATE_HOME");
+    if (State != nullptr && *State == '/') return State;
+    return (fs::path(HomeFolder(GetEnv)) / ".local/state").string();
+}
+
 void MakePrivateFolder(const std::string& Path) {
     fs::path Sofar;
     for (const fs::path& Part : fs::path(Path).lexically_normal()) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "control/ControlClient.h"
@@ -15,8 +16,9 @@
 int main(int Argc, char** Argv) {
     using namespace std::chrono_literals;
     if (Argc < 2 || Argc > 3) return 2;
-    const std::string Pipe =
-        std::string(Argv[1]) == "-" ? nuvaro::FindControlPaths(nullptr).Socket : Argv[1];
+    const std::string Pipe = std::string(Argv[1]) == "-"
+                                 ? nuvaro::FindControlPaths(std::getenv).front().Socket
+                                 : Argv[1];
     const std::string Command = Argc == 3 ? Argv[2] : "status";
     const auto Deadline = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < Deadline) {

@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "control/ControlClient.h"
 #include "control/ControlPath.h"
@@ -106,8 +109,35 @@ TEST(ControlPipeWithoutShell, NoListenerIsNoShell) {
     EXPECT_FALSE(Reply.Ok);
 }
 
+// A peer that answers without end: the client keeps no more than its limit, hangs up and says so.
+TEST(ControlPipeWithoutShell, AnEndlessAnswerIsCutOff) {
+    const std::string Pipe =
+        "\\\\.\\pipe\\nuvaro-shell-endless-" + std::to_string(GetCurrentProcessId());
+    const HANDLE Server = CreateNamedPipeA(Pipe.c_str(), PIPE_ACCESS_DUPLEX,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                           1, 65536, 65536, 0, nullptr);
+    ASSERT_NE(Server, INVALID_HANDLE_VALUE);
+    std::thread Sender([Server] {
+        if (!ConnectNamedPipe(Server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        const std::string Block = "ok\n" + std::string(65536, 'x');
+        DWORD Written = 0;
+        // Each write waits for the client to read; the client's hanging up ends them.
+        while (
+            WriteFile(Server, Block.data(), static_cast<DWORD>(Block.size()), &Written, nullptr)) {
+        }
+    });
+    const TControlReply Reply = SendControlCommand(Pipe, "status", 20s);
+    Sender.join();
+    CloseHandle(Server);
+    EXPECT_TRUE(Reply.Connected);
+    EXPECT_FALSE(Reply.Ok);
+    EXPECT_EQ(Reply.Error, "the shell's answer is longer than 1 MiB");
+}
+
 TEST(ControlPaths, NamedForTheUserAndHeldOnce) {
-    const TControlPaths Paths = FindControlPaths(nullptr);
+    const std::vector<TControlPaths> Places = FindControlPaths(std::getenv);
+    ASSERT_EQ(Places.size(), 1u);
+    const TControlPaths& Paths = Places.front();
     EXPECT_TRUE(Paths.Socket.starts_with("\\\\.\\pipe\\nuvaro-shell-S-1-")) << Paths.Socket;
     EXPECT_TRUE(Paths.Lock.starts_with("Global\\nuvaro-shell-S-1-")) << Paths.Lock;
     const std::string Lock = Paths.Lock + "-test-" + std::to_string(GetCurrentProcessId());
