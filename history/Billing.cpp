@@ -140,14 +140,13 @@ TLimitNoticeStep NextLimitNotice(const TMonthlyLimit& Limit, uint64_t MonthVolum
     if (Told.MonthStart != MonthStart || Told.LimitBytes != Limit.Bytes) {
         Step.State = TLimitNoticeState{MonthStart, Limit.Bytes, ELimitNotice::None};
     }
-    for (const ELimitNotice Notice : {ELimitNotice::Percent100, ELimitNotice::Percent80}) {
-        if (MonthVolume >= Threshold(Notice, Limit.Bytes)) {
-            if (Step.State.Told < Notice) {
-                Step.Tell = Notice;
-                Step.State.Told = Notice;
-            }
-            break;
-        }
+    const ELimitNotice Due =
+        MonthVolume >= Threshold(ELimitNotice::Percent100, Limit.Bytes)  ? ELimitNotice::Percent100
+        : MonthVolume >= Threshold(ELimitNotice::Percent80, Limit.Bytes) ? ELimitNotice::Percent80
+                                                                         : ELimitNotice::None;
+    if (Step.State.Told < Due) {
+        Step.Tell = Due;
+        Step.State.Told = Due;
     }
     return Step;
 }
