@@ -77,6 +77,10 @@ TDate AddDays(const TDate& Date, int Days) {
     return FromDayNumber(DayNumber(Date) + Days);
 }
 
+int DaysFromTo(const TDate& From, const TDate& To) {
+    return static_cast<int>(DayNumber(To) - DayNumber(From));
+}
+
 TPeriod BillingMonthOf(const TDate& Date, int StartDay) {
     const TDate ThisMonthsStart = StartWithin(Date.Year, Date.Month, StartDay);
     TDate First = ThisMonthsStart;

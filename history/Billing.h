@@ -10,6 +10,8 @@ namespace nuvaro {
 // Calendar arithmetic the history's periods need.
 int DaysInMonth(int Year, int Month);
 TDate AddDays(const TDate& Date, int Days);
+// How many days To is after From (negative when before).
+int DaysFromTo(const TDate& From, const TDate& To);
 
 // The first and the last day of a period, both included.
 struct TPeriod {
