@@ -124,14 +124,18 @@ TEST(HistoryChart, AxesNameTheirUnitsAndDatesAndAreDrawn) {
     for (const TChartText& Label : Laid.Legend) Legend << Label.Text;
     EXPECT_EQ(Legend, QStringList({"Uncompressed", "Compressed (in + out)"}));
 
-    const QImage Shot = Fixture.Chart().grab().toImage();
-    const QColor Ground = Fixture.Chart().palette().color(QPalette::Base);
     std::vector<TChartText> Texts = Laid.YLabels;
     Texts.insert(Texts.end(), Laid.XLabels.begin(), Laid.XLabels.end());
     Texts.insert(Texts.end(), Laid.Legend.begin(), Laid.Legend.end());
     Texts.push_back(Laid.Bars.back().Economy);
-    for (const TChartText& Text : Texts) {
-        EXPECT_GT(InkIn(Shot, Text.Rect, Ground), Text.Text.size()) << Text.Text.toStdString();
+    for (const bool Dark : {false, true}) {
+        SCOPED_TRACE(Dark ? "dark" : "light");
+        if (Dark) Fixture.Window.setPalette(DarkPalette());
+        const QImage Shot = Fixture.Chart().grab().toImage();
+        const QColor Ground = Fixture.Chart().palette().color(QPalette::Base);
+        for (const TChartText& Text : Texts) {
+            EXPECT_GT(InkIn(Shot, Text.Rect, Ground), Text.Text.size()) << Text.Text.toStdString();
+        }
     }
     // Texts stay clear of one another along the dates.
     for (size_t Index = 1; Index < Laid.XLabels.size(); ++Index) {
