@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include "history/HistoryCsv.h"
+#include "support/TempDir.h"
+#include "tests/views/HistoryFixture.h"
+
+namespace nuvaro {
+namespace {
+
+using test::MiB;
+using test::TFixtureWindow;
+
+TEST(HistoryWindow, SwitchesBetweenDaysAndMonthsAndTotalsWhatItShows) {
+    TFixtureWindow Fixture;
+    auto* Totals = Fixture.Child<QLabel>("TotalsLabel");
+    EXPECT_EQ(Fixture.Window.windowTitle(), "Traffic history");
+    EXPECT_EQ(Fixture.Chart().Bars().size(), 30U);
+    EXPECT_EQ(Totals->text(),
+              "Shown: 7 MB uncompressed, 3.5 MB compressed, 3.5 MB saved, economy 50.00 %");
+
+    ASSERT_TRUE(Fixture.ActiveWindow);
+    QTest::keyClick(&Fixture.Window, Qt::Key_M, Qt::AltModifier);
+    // A mnemonic clicks the button as the mouse would, a moment later.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Fixture.Child<QRadioButton>("MonthsButton")->isChecked(); }));
+    const std::vector<THistoryDay>& Months = Fixture.Chart().Bars();
+    ASSERT_EQ(Months.size(), 12U);
+    EXPECT_EQ(Months.front(), (THistoryDay{{2023, 4, 1}, 3 * MiB, 3 * MiB, 9 * MiB, 10}));
+    EXPECT_EQ(Months.back().Uncompressed, 7 * MiB);
+    EXPECT_EQ(Fixture.Chart().Layout().XLabels.back().Text, "Mar");
+    EXPECT_EQ(Totals->text(),
+              "Shown: 16 MB uncompressed, 9.5 MB compressed, 6.5 MB saved, economy 40.63 %");
+    // The export takes the days behind the months: 1 April 2023 to today.
+    const std::vector<THistoryDay> Days = Fixture.Window.ShownDays();
+    ASSERT_EQ(Days.size(), 347U);
+    EXPECT_EQ(Days.front().Date, (TDate{2023, 4, 1}));
+    EXPECT_EQ(Days.back().Date, test::FixtureToday);
+
+    QTest::keyClick(&Fixture.Window, Qt::Key_3, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Fixture.Chart().Bars().size() == 30U; }));
+}
+
+TEST(HistoryWindow, EscapeCloses) {
+    TFixtureWindow Fixture;
+    ASSERT_TRUE(Fixture.ActiveWindow);
+    Fixture.Chart().setFocus();
+    QTest::keyClick(&Fixture.Chart(), Qt::Key_Escape);
+    EXPECT_FALSE(Fixture.Window.isVisible());
+}
+
+TEST(HistoryWindow, ExportsTheShownDaysWhereTheUserChooses) {
+    TFixtureWindow Fixture;
+    const test::TTempDir Dir;
+    QString Asked;
+    QString Answer = QString::fromStdString(Dir.File("history.csv"));
+    Fixture.Window.SetSaveFileChooser([&](QWidget*, const QString&, const QString& Suggested) {
+        Asked = Suggested;
+        return Answer;
+    });
+    auto* Result = Fixture.Child<QLabel>("ExportResult");
+
+    QTest::mouseClick(Fixture.Child<QWidget>("ExportButton"), Qt::LeftButton);
+    EXPECT_TRUE(Asked.endsWith("nuvaro-history-2024-03-12.csv")) << Asked.toStdString();
+    QFile Written(Answer);
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Written.readAll().toStdString(), HistoryCsv(Fixture.Window.ShownDays()));
+    EXPECT_EQ(Fixture.Window.ShownDays().size(), 30U);
+    EXPECT_TRUE(Result->text().startsWith("Saved 30 days to ")) << Result->text().toStdString();
+
+    Answer = QString::fromStdString(Dir.File("missing/history.csv"));
+    Fixture.Window.ExportCsv();
+    EXPECT_TRUE(Result->text().startsWith("Could not save ")) << Result->text().toStdString();
+    EXPECT_FALSE(QFile::exists(Answer));
+}
+
+TEST(HistoryWindow, ShowsTheBillingMonthAgainstTheLimitAndTellsItsChanges) {
+    TFixtureWindow Fixture;
+    auto* ThisMonth = Fixture.Child<QLabel>("ThisMonthLabel");
+    auto* Box = Fixture.Child<QGroupBox>("LimitBox");
+    QSignalSpy Changes(&Fixture.Window, &THistoryWindow::LimitChanged);
+    EXPECT_EQ(ThisMonth->text(), "This month: 3.5 MB, no limit set");
+    EXPECT_FALSE(Box->isChecked());
+
+    // The billing month from 11 March holds 1 + 2 MB of compressed traffic.
+    Fixture.Window.SetLimit({4 * MiB, 11});
+    EXPECT_TRUE(Box->isChecked());
+    EXPECT_EQ(ThisMonth->text(), "This month: 3 MB of 4 MB (75 %)");
+    EXPECT_EQ(Changes.count(), 0);
+
+    auto* StartDay = Fixture.Child<QSpinBox>("LimitStartDay");
+    StartDay->setFocus();
+    QTest::keyClick(StartDay, Qt::Key_Down);
+    ASSERT_EQ(Changes.count(), 1);
+    EXPECT_EQ(Changes.back().front().value<TMonthlyLimit>(), (TMonthlyLimit{4 * MiB, 10}));
+    EXPECT_EQ(ThisMonth->text(), "This month: 3.5 MB of 4 MB (87 %)");
+
+    Box->setChecked(false);
+    ASSERT_EQ(Changes.count(), 2);
+    EXPECT_EQ(Changes.back().front().value<TMonthlyLimit>(), (TMonthlyLimit{0, 10}));
+    EXPECT_EQ(Fixture.Window.Limit(), (TMonthlyLimit{0, 10}));
+}
+
+}  // namespace
+}  // namespace nuvaro
