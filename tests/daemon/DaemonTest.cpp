@@ -376,17 +376,23 @@ TEST(Daemon, RelaysExternalServicesAndAccountsLongConnectionsPeriodically) {
     Connection.Send(Last);
     Received += Connection.ReadToEnd();
 
-    // Periodic and final lines add up to everything relayed.
-    const auto Lines = Daemon.AcctLines(Early.size() + 1);
-    int64_t RawIn = 0;
-    int64_t RawOut = 0;
-    for (const auto& Line : Lines) {
-        const TAcct Acct = ParseAcct(Line);
-        RawIn += Acct.Counts[2];
-        RawOut += Acct.Counts[3];
-    }
-    EXPECT_EQ(RawIn, static_cast<int64_t>(Received.size()));
-    EXPECT_EQ(RawOut, static_cast<int64_t>(Request.size() + Last.size()));
+    // Periodic and final lines add up to everything relayed. More periodic lines may come
+    // before the final one on a busy machine: the lines are awaited until they add up.
+    const auto Sums = [](const std::vector<std::string>& Lines) {
+        std::pair<int64_t, int64_t> Raw{0, 0};
+        for (const auto& Line : Lines) {
+            const TAcct Acct = ParseAcct(Line);
+            Raw.first += Acct.Counts[2];
+            Raw.second += Acct.Counts[3];
+        }
+        return Raw;
+    };
+    const std::pair<int64_t, int64_t> Everything{
+        static_cast<int64_t>(Received.size()), static_cast<int64_t>(Request.size() + Last.size())};
+    const auto Lines = Daemon.AcctLinesOnce(
+        [&](const std::vector<std::string>& Now) { return Sums(Now) == Everything; });
+    EXPECT_GT(Lines.size(), Early.size());
+    EXPECT_EQ(Sums(Lines), Everything);
 }
 
 TEST(Daemon, LogsServicesItDoesNotProvide) {
