@@ -21,6 +21,11 @@ std::string PerUserFolder(const TEnvFn& GetEnv);
 // std::runtime_error when there is no home folder.
 std::string StateHome(const TEnvFn& GetEnv);
 
+// The program's own settings file, never the daemon's nuvaro.conf. Linux:
+// $XDG_CONFIG_HOME/nuvaro/nuvaro-shell.conf (~/.config when unset or not absolute); Windows:
+// %APPDATA%\Nuvaro\nuvaro-shell.ini. Throws std::runtime_error when there is no such folder.
+std::string ProgramSettingsFile(const TEnvFn& GetEnv);
+
 // Creates Path and every missing folder above it with mode 0700 (the data folders of the XDG
 // base directory rules); an existing folder is left as it is. Throws std::runtime_error.
 void MakePrivateFolder(const std::string& Path);

@@ -38,6 +38,14 @@ std::string PerUserFolder(const TEnvFn& GetEnv) {
     return (fs::path(HomeFolder(GetEnv)) / ".local/share/nuvaro").string();
 }
 
+std::string ProgramSettingsFile(const TEnvFn& GetEnv) {
+    const char* ConfigHome = GetEnv("XDG_CONFIG_HOME");
+    const fs::path Base = ConfigHome != nullptr && *ConfigHome == '/'
+                              ? fs::path(ConfigHome)
+                              : fs::path(HomeFolder(GetEnv)) / ".config";
+    return (Base / "nuvaro/nuvaro-shell.conf").string();
+}
+
 std::string StateHome(const TEnvFn& GetEnv) {
     const char* State = GetEnv("XDG_STATE_HOME");
     if (State != nullptr && *State == '/') return State;

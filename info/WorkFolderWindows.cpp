@@ -25,12 +25,25 @@ std::string LocalAppData(const TEnvFn& GetEnv) {
     throw std::runtime_error("no per-user application data folder: LOCALAPPDATA is not set");
 }
 
+std::string WithSeparator(std::string Folder) {
+    if (Folder.back() != '\\' && Folder.back() != '/') Folder += '\\';
+    return Folder;
+}
+
 }  // namespace
 
+std::string ProgramSettingsFile(const TEnvFn& GetEnv) {
+    const char* Roaming = GetEnv("APPDATA");
+    if (Roaming != nullptr && IsAbsolute(Roaming))
+        return WithSeparator(Roaming) + "Nuvaro\\nuvaro-shell.ini";
+    char Folder[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, Folder) != S_OK)
+        throw std::runtime_error("no per-user settings folder: APPDATA is not set");
+    return WithSeparator(Folder) + "Nuvaro\\nuvaro-shell.ini";
+}
+
 std::string PerUserFolder(const TEnvFn& GetEnv) {
-    std::string Folder = LocalAppData(GetEnv);
-    if (Folder.back() != '\\' && Folder.back() != '/') Folder += '\\';
-    return Folder + "Nuvaro";
+    return WithSeparator(LocalAppData(GetEnv)) + "Nuvaro";
 }
 
 // The folders inherit the access of the user's profile they are made in: the user's own.

@@ -1,0 +1,106 @@
+#include "shell/ProgramSettings.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdint>
+#include <utility>
+
+namespace nuvaro {
+
+namespace {
+
+const QString kLimitBytes = QStringLiteral("history/limitBytes");
+const QString kLimitStartDay = QStringLiteral("history/limitStartDay");
+const QString kNoticeMonth = QStringLiteral("history/noticeMonthStart");
+const QString kNoticeLimitBytes = QStringLiteral("history/noticeLimitBytes");
+const QString kNoticeTold = QStringLiteral("history/noticeTold");
+
+// A whole number within [Low, High], or Default.
+qulonglong Number(const QSettings& File, const QString& Key, qulonglong Low, qulonglong High,
+                  qulonglong Default) {
+    bool Ok = false;
+    const qulonglong Value = File.value(Key).toString().toULongLong(&Ok);
+    return Ok && Value >= Low && Value <= High ? Value : Default;
+}
+
+QString DateText(const TDate& Date) {
+    return QDate(Date.Year, Date.Month, Date.Day).toString(Qt::ISODate);
+}
+
+TDate DateOf(const QString& Text) {
+    const QDate Date = QDate::fromString(Text, Qt::ISODate);
+    if (!Date.isValid()) return {};
+    return {Date.year(), Date.month(), Date.day()};
+}
+
+// The file that did not read keeps its bytes under a name no later run takes.
+QString SetAside(const QString& Path) {
+    const QString Stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString Aside = Path + QStringLiteral(".unreadable-") + Stamp;
+    for (int N = 2; QFileInfo::exists(Aside); ++N)
+        Aside = Path + QStringLiteral(".unreadable-") + Stamp + '-' + QString::number(N);
+    return QFile::rename(Path, Aside) ? Aside : QString();
+}
+
+}  // namespace
+
+TProgramSettings::TProgramSettings(const QString& Path) {
+    if (Path.isEmpty()) return;
+    File = std::make_unique<QSettings>(Path, QSettings::IniFormat);
+    File->allKeys();
+    if (File->status() == QSettings::NoError) {
+        Read();
+        return;
+    }
+    File.reset();
+    const QString Aside = SetAside(Path);
+    LoadProblem = Aside.isEmpty() ? QStringLiteral(
+                                        "The settings file %1 does not read; the defaults are used "
+                                        "for this run.")
+                                        .arg(Path)
+                                  : QStringLiteral(
+                                        "The settings file %1 did not read; it was kept as %2 and "
+                                        "the defaults are used.")
+                                        .arg(Path, Aside);
+    if (!Aside.isEmpty()) File = std::make_unique<QSettings>(Path, QSettings::IniFormat);
+}
+
+TProgramSettings::~TProgramSettings() = default;
+
+QString TProgramSettings::TakeLoadProblem() {
+    return std::exchange(LoadProblem, QString());
+}
+
+void TProgramSettings::SetMonthlyLimit(const TMonthlyLimit& NewLimit) {
+    Limit = NewLimit;
+    if (!File) return;
+    File->setValue(kLimitBytes, QString::number(NewLimit.Bytes));
+    File->setValue(kLimitStartDay, NewLimit.StartDay);
+    File->sync();
+}
+
+void TProgramSettings::Read() {
+    Limit = {Number(*File, kLimitBytes, 0, UINT64_MAX, 0),
+             static_cast<int>(Number(*File, kLimitStartDay, 1, 31, 1))};
+    Notices.MonthStart = DateOf(File->value(kNoticeMonth).toString());
+    Notices.LimitBytes = Number(*File, kNoticeLimitBytes, 0, UINT64_MAX, 0);
+    const qulonglong Told = Number(*File, kNoticeTold, 0, 100, 0);
+    Notices.Told = Told == 100  ? ELimitNotice::Percent100
+                   : Told == 80 ? ELimitNotice::Percent80
+                                : ELimitNotice::None;
+}
+
+void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
+    Notices = State;
+    if (!File) return;
+    File->setValue(kNoticeMonth, DateText(State.MonthStart));
+    File->setValue(kNoticeLimitBytes, QString::number(State.LimitBytes));
+    File->setValue(kNoticeTold, State.Told == ELimitNotice::Percent100  ? 100
+                                : State.Told == ELimitNotice::Percent80 ? 80
+                                                                        : 0);
+    File->sync();
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "history/Billing.h"
+
+class QSettings;
+
+namespace nuvaro {
+
+// The program's own choices, kept in its settings file (INI), never in the daemon's nuvaro.conf.
+// A file that does not read is set aside under a name of its own (never deleted), the defaults
+// are used, and the user is told once. A value that does not read is taken as its default.
+class TProgramSettings {
+public:
+    // Path: the settings file; empty keeps the settings for this run only.
+    explicit TProgramSettings(const QString& Path);
+    ~TProgramSettings();
+
+    // What the user is to be told about the file (it did not read and was set aside), once;
+    // empty when nothing.
+    QString TakeLoadProblem();
+
+    // The monthly limit of the traffic history; none by default.
+    TMonthlyLimit MonthlyLimit() const { return Limit; }
+    void SetMonthlyLimit(const TMonthlyLimit& Limit);
+
+    // What the user was told of the limit in the current billing month.
+    TLimitNoticeState LimitNotices() const { return Notices; }
+    void SetLimitNotices(const TLimitNoticeState& State);
+
+private:
+    void Read();
+
+    std::unique_ptr<QSettings> File;
+    QString LoadProblem;
+    TMonthlyLimit Limit;
+    TLimitNoticeState Notices;
+};
+
+}  // namespace nuvaro
