@@ -11,4 +11,7 @@ namespace nuvaro {
 // as UTF-8 when it is valid UTF-8, else as Windows-1251.
 QString MessageText(std::string_view Bytes);
 
+// The locale's decimal separator; one that is not a single ASCII character is shown as ".".
+char DecimalSeparator();
+
 }  // namespace nuvaro
