@@ -205,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(3 << 20, 'x') + "\n" + B},
                {EOp::Pass, {}}},
               {{D1, 1, 2, 7, 1}, {D2, 10, 20, 70, 2}}},
+        // Its end, a block further on, looks like a line of its own but is none.
+        TCase{"AnOverlongLineIsNoAccountingLine",
+              {{EOp::Append, std::string(2 << 20, 'x') + C},
+               {EOp::Pass, {}},
+               {EOp::Append, B},
+               {EOp::Pass, {}}},
+              {{D2, 10, 20, 70, 1}}},
         TCase{"AnUnfinishedLineWaitsForItsLineFeed",
               {{EOp::Append, A + C.substr(0, 20)},
                {EOp::Pass, {}},
