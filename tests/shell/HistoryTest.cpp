@@ -18,7 +18,8 @@ TEST_F(HistoryTest, TheToolTipShowsTodayAndTheHistoryOutlivesTheLog) {
     Dir.Write("client.log", kTraffic);
     StartWith(kConfig);
     // The log is read on the history's own thread; what it found comes through the event loop.
-    QTRY_COMPARE_WITH_TIMEOUT(Form().TrayIcon().toolTip(), QString(kToolTip), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Form().TrayIcon().toolTip() == kToolTip; }, 10000))
+        << Form().TrayIcon().toolTip().toStdString();
 
     // The form ends, the log goes: the next form shows the kept day from its start.
     Shell.reset();
