@@ -1,6 +1,6 @@
 #include "history/HistoryText.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "history/HistoryFormat.h"
 
@@ -8,14 +8,13 @@ namespace nuvaro {
 
 namespace {
 
-// One decimal, rounded half away from zero, with the given separator.
+// One decimal, rounded half away from zero, with the given separator; counted in tenths, since
+// the C library's formatting would follow the locale the program runs in.
 std::string OneDecimal(double Value, char DecimalSeparator) {
-    char Text[64];
-    std::snprintf(Text, sizeof Text, "%.1f", Value);
-    std::string Result = Text;
-    if (const size_t Point = Result.find('.'); Point != std::string::npos)
-        Result[Point] = DecimalSeparator;
-    return Result;
+    const long long Tenths = std::llround(Value * 10.0);
+    const long long Size = Tenths < 0 ? -Tenths : Tenths;
+    return std::string(Tenths < 0 ? "-" : "") + std::to_string(Size / 10) + DecimalSeparator +
+           std::to_string(Size % 10);
 }
 
 }  // namespace

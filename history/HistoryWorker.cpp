@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "history/Background.h"
 #include "history/HistoryStore.h"
 #include "history/LogReader.h"
 #include "info/TrafficLog.h"
@@ -41,6 +42,7 @@ const THistory& THistoryWorker::Stop() {
 }
 
 void THistoryWorker::Run() {
+    LowerThisThreadsPriority();
     THistoryLogReader Reader(Options.LogPath);
     for (;;) {
         size_t SincePublished = 0;

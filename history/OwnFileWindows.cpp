@@ -3,6 +3,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <string>
+#include <utility>
+
 #include "config/SystemErrorWindows.h"
 #include "config/UserSidWindows.h"
 #include "history/OwnFile.h"
