@@ -11,6 +11,7 @@
 #include "control/CommandLine.h"
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
+#include "history/HistoryFormat.h"
 #include "info/CaBundle.h"
 #include "info/HttpClient.h"
 #include "info/Settings.h"
@@ -85,17 +86,19 @@ int RunTray(int Argc, char** Argv) {
         QCoreApplication::exit(0);
     });
 
-    TControlServer Control({[&] {
-                                QString Status = Form.StatusLines();
-                                for (const QString& Text : Boxes.OpenTexts())
-                                    Status += "message\t" + StatusField(Text) + '\n';
-                                return Status;
-                            },
-                            [&Form](const QString& Name, std::function<void()> Done) {
-                                return Form.Click(Name, std::move(Done));
-                            },
-                            [&Boxes] { return Boxes.DismissNewest(); }},
-                           Limits);
+    TControlServer Control(
+        {[&] {
+             QString Status = Form.StatusLines();
+             for (const QString& Text : Boxes.OpenTexts())
+                 Status += "message\t" + StatusField(Text) + '\n';
+             return Status;
+         },
+         [&Form](const QString& Name, std::function<void()> Done) {
+             return Form.Click(Name, std::move(Done));
+         },
+         [&Boxes] { return Boxes.DismissNewest(); },
+         [&Form] { return QString::fromStdString(FormatHistory(Form.History())); }},
+        Limits);
     // Listening before start-up: a box that start-up opens can be answered through the channel.
     Control.Listen(QString::fromStdString(Places.front().Socket));
 
@@ -129,6 +132,11 @@ int main(int Argc, char** Argv) {
             case TCommandLine::EMode::Click:
             case TCommandLine::EMode::Dismiss:
                 return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
+            case TCommandLine::EMode::History:
+                return RunHistoryCommand(
+                    FindControlPaths(GetEnv),
+                    ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv), std::cout,
+                    std::cerr);
             case TCommandLine::EMode::Tray:
                 return RunTray(Argc, Argv);
         }

@@ -1,11 +1,15 @@
 #include "control/CommandLine.h"
 
+#include <filesystem>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
 
 #include "config/CheckConfig.h"
 #include "control/ControlClient.h"
+#include "history/HistoryFormat.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryText.h"
 #include "info/Settings.h"
 
 namespace nuvaro {
@@ -30,6 +34,7 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     };
     for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
                                 {"--dismiss", EMode::Dismiss},
+                                {"--history", EMode::History},
                                 {"--help", EMode::Help},
                                 {"-h", EMode::Help},
                                 {"--version", EMode::Version}}) {
@@ -52,9 +57,11 @@ std::string HelpText(const std::string& WorkFolder) {
     Text
         << "Usage: nuvaro_shell [OPTION]\n"
            "Without an option: the tray program, one per user. It works in a folder of its\n"
-           "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log. That is the\n"
-           "current folder when it holds nuvaro.conf or nuvaro.conf.orig, else the per-user\n"
-           "folder "
+           "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log, the traffic\n"
+           "history "
+        << kHistoryFileName
+        << ". That is the current folder when it holds\n"
+           "nuvaro.conf or nuvaro.conf.orig, else the per-user folder "
         << Places.PerUserFolder
         << ", made on first use.\n"
            "Started here it would work in: "
@@ -73,10 +80,15 @@ std::string HelpText(const std::string& WorkFolder) {
            "  --click NAME         run the handler of the named menu item, wait until it has\n"
            "                       ended, then print the status\n"
            "  --dismiss            press OK on the newest open message box\n"
+           "  --history            print the traffic kept for each day, one day a line:\n"
+           "                       the date (YYYY-MM-DD), compressed in, compressed out,\n"
+           "                       uncompressed bytes and accounting lines, tab-separated;\n"
+           "                       from the running shell, else from the history file\n"
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
-           "The control commands exit with 1 when no shell runs, when it has not answered\n"
+           "The control commands exit with 1 when no shell runs (--history then reads the\n"
+           "history file instead), or when it has not answered\n"
            "within "
         << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
         << " seconds for --click), or when its answer is longer than "
@@ -108,6 +120,21 @@ int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream&
     return 0;
 }
 
+namespace {
+
+// The first place where a shell answers, in the order FindControlPaths gives.
+TControlReply SendToShell(const std::vector<TControlPaths>& Places, const std::string& Command,
+                          std::chrono::milliseconds Limit) {
+    TControlReply Reply;
+    for (const TControlPaths& Place : Places) {
+        Reply = SendControlCommand(Place.Socket, Command, Limit);
+        if (Reply.Connected) break;
+    }
+    return Reply;
+}
+
+}  // namespace
+
 int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
                       std::ostream& Out, std::ostream& Err) {
     std::string Command;
@@ -125,13 +152,8 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
             Err << "nuvaro_shell: not a control command\n";
             return 2;
     }
-    TControlReply Reply;
-    for (const TControlPaths& Place : Places) {
-        Reply = SendControlCommand(
-            Place.Socket, Command,
-            Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
-        if (Reply.Connected) break;
-    }
+    const TControlReply Reply = SendToShell(
+        Places, Command, Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
     if (!Reply.Connected) {
         Err << "nuvaro_shell: no shell is running\n";
         return 1;
@@ -141,6 +163,22 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
         return 1;
     }
     Out << Reply.Payload;
+    return 0;
+}
+
+int RunHistoryCommand(const std::vector<TControlPaths>& Places, const std::string& WorkFolder,
+                      std::ostream& Out, std::ostream& Err) {
+    const TControlReply Reply = SendToShell(Places, "history", kControlCommandLimit);
+    if (Reply.Connected && !Reply.Ok) {
+        Err << "nuvaro_shell: " << Reply.Error << '\n';
+        return 1;
+    }
+    // The running shell answers in the file's own format; without one the file is read.
+    const THistory History =
+        Reply.Connected
+            ? ParseHistory(Reply.Payload)
+            : ReadHistory((std::filesystem::path(WorkFolder) / kHistoryFileName).string());
+    Out << HistoryTable(History.Days());
     return 0;
 }
 

@@ -89,6 +89,8 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
     const QString Command = QString::fromUtf8(Line);
     if (Command == "status") {
         Answer(Socket, {}, Hooks.Status());
+    } else if (Command == "history") {
+        Answer(Socket, {}, Hooks.History());
     } else if (Command == "dismiss") {
         Answer(Socket, Hooks.Dismiss() ? QString() : QStringLiteral("no message box is open"), {});
     } else if (Command.startsWith("click ")) {

@@ -18,7 +18,8 @@ struct TControlHooks {
     std::function<QString()> Status;  // the whole status text
     // Asks for a click: an error text at once, or empty, and then Done once the handler ran.
     std::function<QString(const QString& Name, std::function<void()> Done)> Click;
-    std::function<bool()> Dismiss;  // false when no message box is open
+    std::function<bool()> Dismiss;     // false when no message box is open
+    std::function<QString()> History;  // the traffic history in its file's format
 };
 
 // The answer to a click beyond the limit of waiting ones, from the server or from the shell.

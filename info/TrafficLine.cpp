@@ -104,6 +104,20 @@ TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today) {
     return traffic::ParseCleanLine(WithoutCr(Line), IsToday);
 }
 
+std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today) {
+    std::optional<TDate> Date;
+    // A head whose date does not read counts as another day: the line's fields are not read.
+    const auto ReadDate = [&Date, &Today](std::string_view Head) {
+        Date = ParseLogDate(traffic::DateTextOf(Head), Today);
+        return Date.has_value();
+    };
+    const TAcctLine Parsed = Line.find('\r') == std::string_view::npos
+                                 ? traffic::ParseCleanLine(Line, ReadDate)
+                                 : traffic::ParseCleanLine(WithoutCr(Line), ReadDate);
+    if (Parsed.Kind != TAcctLine::EKind::Today) return std::nullopt;
+    return TDatedAcctLine{*Date, Parsed.Fields, Parsed.FieldCount};
+}
+
 std::optional<std::string> FormatEconomy(int64_t CompressedSum, int64_t UncompressedSum,
                                          char DecimalSeparator) {
     if (UncompressedSum == 0) return std::nullopt;

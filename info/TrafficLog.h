@@ -42,6 +42,18 @@ struct TAcctLine {
 // "'<date text>' is not a valid date" for an accounting line whose date cannot be read.
 TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today);
 
+// One accounting line with the day it names, for the traffic history; the fields as in TAcctLine.
+struct TDatedAcctLine {
+    TDate Date;
+    std::array<int32_t, 4> Fields{};
+    int FieldCount = 0;
+};
+
+// Interprets one line as ParseAcctLine does but names its day instead of comparing it with
+// Today, which only gives the century of a two-digit year: nullopt for a line that is no
+// accounting line or whose date cannot be read.
+std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today);
+
 // The four Statistics captions; Economy is absent when the uncompressed sum is 0 (the item keeps
 // its caption then).
 struct TTrafficCaptions {

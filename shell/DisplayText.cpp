@@ -1,5 +1,6 @@
 #include "shell/DisplayText.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 
 namespace nuvaro {
@@ -45,6 +46,12 @@ QString MessageText(std::string_view Bytes) {
 
 QString PageCaptionText(std::string_view Bytes) {
     return Shortened(WithoutControls(FromCodePage(Bytes), ELineBreaks::Drop), kMaxPageCaptionChars);
+}
+
+char DecimalSeparator() {
+    const QString Point = QLocale().decimalPoint();
+    return Point.size() == 1 && Point[0].unicode() < 0x80 ? static_cast<char>(Point[0].unicode())
+                                                          : '.';
 }
 
 }  // namespace nuvaro

@@ -29,4 +29,7 @@ QString MessageText(std::string_view Bytes);
 // control characters, and no longer than a balance needs.
 QString PageCaptionText(std::string_view Bytes);
 
+// The locale's decimal separator; one that is not a single ASCII character is shown as ".".
+char DecimalSeparator();
+
 }  // namespace nuvaro

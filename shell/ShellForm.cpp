@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "control/ControlServer.h"
+#include "history/HistoryText.h"
 #include "info/LogTail.h"
 #include "info/MenuTable.h"
 #include "info/ServerRules.h"
@@ -27,6 +28,7 @@ constexpr const char* kTrayId = "nuvaro-shell";
 constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
+constexpr const char* kHistoryFile = "./nuvaro-history.txt";
 constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
 constexpr const char* kCannotStartMessage = "Не могу запустить Nuvaro!!!";
 constexpr int kRestartWaitMs = 1000;
@@ -40,9 +42,11 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       Seams(ShellSeams),
       Tray(std::make_unique<TTrayIcon>(kTrayId, kTrayTitle)),
       IdleIcon(LoadTrayIcon(IdleIconName)),
-      RunningIcon(LoadTrayIcon(RunningIconName)) {
+      RunningIcon(LoadTrayIcon(RunningIconName)),
+      HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs) {
     Tray->setIcon(IdleIcon);
-    Tray->setToolTip(kToolTip);
+    ShowTodayInToolTip();
+    connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::ShowTodayInToolTip);
     // The context menu opens on the right button; a left click has no handler.
     Tray->setContextMenu(Menu.Root());
     Seams.Daemon.SetExitHandler([this](TDaemonExit How) { DaemonEnded(How); });
@@ -61,6 +65,7 @@ TShellForm::~TShellForm() {
     Seams.Daemon.SetExitHandler({});
     Tray->hide();
     Seams.Daemon.Stop();
+    HistoryKeeper.Stop();
 }
 
 QCoro::Task<> TShellForm::Guarded(THandler Run) {
@@ -155,6 +160,11 @@ QString TShellForm::StatusLines() const {
     return Lines;
 }
 
+void TShellForm::ShowTodayInToolTip() {
+    const std::string Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
+    Tray->setToolTip(QString(kToolTip) + '\n' + QString::fromStdString(Today));
+}
+
 void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {
     Picture = NewPicture;
     Tray->setIcon(NewPicture == ETrayPicture::RunningIcon ? RunningIcon : IdleIcon);
@@ -183,6 +193,9 @@ QCoro::Task<> TShellForm::Tick() {
 }
 
 QCoro::Task<> TShellForm::RunStartup() {
+    // A history file that did not read was set aside: the user hears of it once.
+    if (const std::string Problem = HistoryKeeper.TakeLoadProblem(); !Problem.empty())
+        ShowMessage(Problem);
     // Steps 1 and 2: the pictures were taken on construction; the icon shows IdleIcon.
     SetTrayIcon(ETrayPicture::IdleIcon);
     Tray->show();
@@ -202,6 +215,8 @@ QCoro::Task<> TShellForm::RunStartup() {
     }
     if (ShuttingDown) co_return;
     ConfigLoaded = true;
+    // The history reads the whole log, also what was written before the shell started.
+    HistoryKeeper.Follow(DaemonLogPath(Config.Server.Log));
     ChooseProxyAndMarkServers();                  // step 8
     SaveConfig();                                 // step 9
     co_await StartDaemon();                       // step 10
@@ -285,6 +300,7 @@ void TShellForm::ShutDown1Click() {
     Seams.Http.CancelAll();
     Tray->hide();
     StopDaemon();
+    HistoryKeeper.Stop();
     emit Finished();
 }
 

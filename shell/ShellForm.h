@@ -17,6 +17,7 @@
 #include "info/SpeedTable.h"
 #include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"
+#include "shell/HistoryKeeper.h"
 #include "shell/Seams.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
@@ -66,6 +67,8 @@ public:
     TTrayIcon& TrayIcon() const { return *Tray; }
     ETrayPicture TrayPicture() const { return Picture; }
     QTimer& Timer1() { return Timer; }
+    // The traffic history as last read.
+    const THistory& History() const { return HistoryKeeper.History(); }
     // True once ShutDown has begun: no daemon starts and no handler runs any more.
     bool Closing() const { return ShuttingDown; }
 
@@ -89,6 +92,8 @@ public:
     QCoro::Task<> ReadTrafficLog();
     // The timer's handler: a statistics tick takes its turn among the commands.
     void Timer1Timer();
+    // The tooltip: the program's name and version, then today's traffic from the history.
+    void ShowTodayInToolTip();
 
     QCoro::Task<> SatBalance0001Click();
 
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<TOKRightDlg> OKRightDlg;
     TBalanceRandom BalanceRandom;
     TTrafficLog TrafficLog;
+    THistoryKeeper HistoryKeeper;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
     bool ConfigLoaded = false;

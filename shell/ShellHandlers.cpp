@@ -1,7 +1,6 @@
 // The handlers that read and show account and traffic information, and the server and speed
 // switches.
 #include <QAction>
-#include <QLocale>
 #include <exception>
 
 #include "info/SatBalance.h"
@@ -17,13 +16,6 @@ namespace {
 constexpr int kBalanceWaitMs = 500;
 // A slice of the log takes about a millisecond, a few on a loaded machine.
 constexpr size_t kLogSliceBytes = 256 * 1024;
-
-// The locale's decimal separator; one that is not a single ASCII character is shown as ".".
-char DecimalSeparator() {
-    const QString Point = QLocale().decimalPoint();
-    return Point.size() == 1 && Point[0].unicode() < 0x80 ? static_cast<char>(Point[0].unicode())
-                                                          : '.';
-}
 
 QString Name(std::string_view Text) {
     return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));

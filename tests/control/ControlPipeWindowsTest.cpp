@@ -45,7 +45,7 @@ protected:
                                Done();
                                return QString();
                            },
-                           [this] { return ++Dismissed == 1; }},
+                           [this] { return ++Dismissed == 1; }, [] { return QString(); }},
                           ControlLimitsFor(16384)};
 
     void SetUp() override { Server.Listen(QString::fromStdString(Pipe)); }

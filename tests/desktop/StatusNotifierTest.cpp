@@ -30,7 +30,9 @@ TEST_P(TStatusNotifierTest, ItemShowsTitleToolTipAndBothPictures) {
     const std::string Item = WaitShellItem();
     ASSERT_FALSE(Item.empty()) << "the item did not register\n" << Shell->Diagnostics();
     EXPECT_EQ(Probe->Text(Item, "Title"), QString("Nuvaro shell"));
-    EXPECT_EQ(Probe->ToolTip(Item), QString("Nuvaro shell 0.6alfa"));
+    const std::optional<QString> ToolTip = Probe->ToolTip(Item);
+    ASSERT_TRUE(ToolTip);
+    EXPECT_TRUE(ToolTip->startsWith("Nuvaro shell 0.6alfa\nToday: ")) << ToolTip->toStdString();
 
     TStatus Status;
     ASSERT_TRUE(

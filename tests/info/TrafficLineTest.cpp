@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "config/Errors.h"
 #include "info/TrafficLog.h"
 
@@ -113,6 +115,29 @@ TEST(ParseAcctLineTest, UnreadableDatesRaise) {
         } catch (const EConvertError& Error) {
             EXPECT_EQ(Error.what(), Message);
         }
+    }
+}
+
+TEST(ParseDatedAcctLineTest, NamesTheDayOrSkipsTheLine) {
+    const struct {
+        std::string Line;
+        std::optional<TDate> Date;
+        int FieldCount;
+    } Cases[] = {
+        {"[13/03/08 23:59:59] ACCT: a:b:1:2:3:4", TDate{2008, 3, 13}, 4},
+        {"[14/03/2009 1] ACCT: a:b:1:2:x:4", TDate{2009, 3, 14}, 2},
+        {"[1/1/08 1]\r ACCT: a:b:1:2:3:4\r", TDate{2008, 1, 1}, 4},
+        {"[14/03/08 1] no accounting", std::nullopt, 0},
+        {"[xx/03/08 1] ACCT: a:b:1:2:3:4", std::nullopt, 0},
+        {"[31/02/08 1] ACCT: a:b:1:2:3:4", std::nullopt, 0},
+    };
+    for (const auto& Case : Cases) {
+        const auto Line = ParseDatedAcctLine(Case.Line, Day);
+        ASSERT_EQ(Line.has_value(), Case.Date.has_value()) << Case.Line;
+        if (!Line) continue;
+        EXPECT_EQ(Line->Date, *Case.Date) << Case.Line;
+        EXPECT_EQ(Line->FieldCount, Case.FieldCount) << Case.Line;
+        EXPECT_EQ(Line->Fields[0], 1) << Case.Line;
     }
 }
 

@@ -511,6 +511,45 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param);
     });
 
+// The running shell answers from what it has read; without one the file it saved when it ended
+// is read, even with the log gone.
+TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
+    const std::string Days = "2026-03-13\t1\t2\t7\t1\n2026-03-14\t20\t40\t140\t2\n";
+    for (const std::string How : {"click", "SIGTERM"}) {
+        SCOPED_TRACE(How);
+        std::filesystem::remove(Dir.File("nuvaro-history.txt"));
+        Dir.Write(
+            "client.log",
+            "[13/03/26 23:59:59] ACCT: a:b:1:2:3:4\n[14/03/26 00:00:01] ACCT: a:b:10:20:30:40\n"
+            "[14/03/26 00:00:02] started\n[14/03/26 00:00:03] ACCT: a:b:10:20:30:40\n");
+        StartShell();
+        TRunResult Running;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Running = Run({"--history"});
+                return Running.Out == Days;
+            },
+            30s))
+            << Running.ExitCode << " " << Running.Out << Running.Err;
+
+        if (How == "click")
+            ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
+        else
+            kill(Shell->Pid(), SIGTERM);
+        ASSERT_TRUE(Shell->WaitExit(60s));
+        std::filesystem::remove(Dir.File("client.log"));
+        const TRunResult FromFile = Run({"--history"});
+        EXPECT_EQ(FromFile.ExitCode, 0) << FromFile.Err;
+        EXPECT_EQ(FromFile.Out, Days);
+    }
+
+    Dir.Write("nuvaro-history.txt", "nuvaro-history\t9\n");
+    const TRunResult Unreadable = Run({"--history"});
+    EXPECT_EQ(Unreadable.ExitCode, 1);
+    EXPECT_NE(Unreadable.Err.find("nuvaro-history.txt\" does not read"), std::string::npos)
+        << Unreadable.Err;
+}
+
 TEST_F(ShellProcessTest, ControlCommandsFailWhenNoShellRuns) {
     for (const auto& Arguments : std::vector<std::vector<std::string>>{
              {"--status"}, {"--dismiss"}, {"--click", "Balance0001"}}) {
@@ -540,7 +579,7 @@ TEST_F(ShellProcessTest, CheckConfigPrintsWhatASaveWouldWriteWithoutAnyWindow) {
 
 TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
     for (const auto& Arguments : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--click"}, {"--status", "x"}, {"--check-config"}}) {
+             {"--bogus"}, {"--click"}, {"--status", "x"}, {"--check-config"}, {"--history", "x"}}) {
         EXPECT_EQ(Run(Arguments).ExitCode, 2) << Arguments[0];
     }
     EXPECT_EQ(Run({"--version"}).Out, "nuvaro_shell 0.6alfa\n");

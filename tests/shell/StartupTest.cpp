@@ -34,7 +34,8 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndRewritesTheFile) {
     // The writer always writes traffic = 60, so a rewrite shows.
     EXPECT_NE(Read("nuvaro.conf").find("traffic = 60"), std::string::npos);
     EXPECT_TRUE(Form().TrayIcon().isVisible());
-    EXPECT_EQ(Form().TrayIcon().toolTip(), "Nuvaro shell 0.6alfa");
+    // Below the name and version, today's traffic: none here.
+    EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), "Nuvaro shell 0.6alfa\nToday: 0.0 KB");
     EXPECT_EQ(Form().TrayPicture(), ETrayPicture::IdleIcon);
 }
 

@@ -1,0 +1,77 @@
+#include "history/HistoryStore.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "config/AtomicFile.h"
+#include "config/Errors.h"
+#include "history/HistoryFormat.h"
+#include "history/OwnFile.h"
+
+namespace nuvaro {
+
+namespace {
+
+// The history in the file, or the reason it does not give one.
+THistory ParseOwnFile(const TOwnFile& File, const std::string& FileName) {
+    switch (File.State) {
+        case TOwnFile::EState::Missing:
+            return {};
+        case TOwnFile::EState::Refused:
+            throw EConvertError("\"" + FileName + "\" is not read: " + File.Reason);
+        case TOwnFile::EState::Read:
+            break;
+    }
+    try {
+        return ParseHistory(File.Text);
+    } catch (const EConvertError& Error) {
+        throw EConvertError("\"" + FileName + "\" does not read: " + Error.what());
+    }
+}
+
+// A free name beside FileName for a file set aside, stamped with the local time.
+std::string AsideName(const std::string& FileName) {
+    const std::time_t Now = std::time(nullptr);
+    char Stamp[32] = "";
+    if (const std::tm* Local = std::localtime(&Now))
+        std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", Local);
+    const std::string Base = FileName + ".unreadable-" + Stamp;
+    std::string Name = Base;
+    std::error_code Error;
+    for (int Try = 2; std::filesystem::exists(std::filesystem::symlink_status(Name, Error)); ++Try)
+        Name = Base + "-" + std::to_string(Try);
+    return Name;
+}
+
+}  // namespace
+
+TLoadedHistory LoadHistory(const std::string& FileName) {
+    try {
+        return {ReadHistory(FileName), {}, true};
+    } catch (const EConvertError& Error) {
+        // Renaming moves a symbolic link itself, never what it points to.
+        const std::string Aside = AsideName(FileName);
+        std::error_code RenameError;
+        std::filesystem::rename(FileName, Aside, RenameError);
+        if (RenameError)
+            return {{},
+                    std::string(Error.what()) + ". It could not be set aside (" +
+                        RenameError.message() + "): the history is not saved until it is moved.",
+                    false};
+        return {{},
+                std::string(Error.what()) + ". It was set aside as \"" + Aside +
+                    "\"; a new history begins.",
+                true};
+    }
+}
+
+THistory ReadHistory(const std::string& FileName) {
+    return ParseOwnFile(ReadOwnFile(FileName), FileName);
+}
+
+void SaveHistory(const std::string& FileName, const THistory& History) {
+    ReplaceFileAtomically(FileName, FormatHistory(History));
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,54 @@
+#include "history/HistoryText.h"
+
+#include <cmath>
+
+#include "history/HistoryFormat.h"
+
+namespace nuvaro {
+
+namespace {
+
+// One decimal, rounded half away from zero, with the given separator; counted in tenths, since
+// the C library's formatting would follow the locale the program runs in.
+std::string OneDecimal(double Value, char DecimalSeparator) {
+    const long long Tenths = std::llround(Value * 10.0);
+    const long long Size = Tenths < 0 ? -Tenths : Tenths;
+    return std::string(Tenths < 0 ? "-" : "") + std::to_string(Size / 10) + DecimalSeparator +
+           std::to_string(Size % 10);
+}
+
+}  // namespace
+
+std::string HistoryTable(const std::vector<THistoryDay>& Days) {
+    std::string Text;
+    for (const THistoryDay& Day : Days) {
+        Text.append(IsoDate(Day.Date));
+        for (const uint64_t Value :
+             {Day.CompressedIn, Day.CompressedOut, Day.Uncompressed, Day.Lines})
+            Text.append("\t").append(std::to_string(Value));
+        Text.append("\n");
+    }
+    return Text;
+}
+
+std::string FormatVolume(uint64_t Bytes, char DecimalSeparator) {
+    // Binary units, as file managers on both platforms count a log's size.
+    constexpr const char* Units[] = {"KB", "MB", "GB"};
+    double Value = static_cast<double>(Bytes) / 1024.0;
+    size_t Unit = 0;
+    // 1023.95 KB would read "1024.0 KB": it is shown as the next unit.
+    while (Unit + 1 < std::size(Units) && Value >= 1023.95) {
+        Value /= 1024.0;
+        ++Unit;
+    }
+    return OneDecimal(Value, DecimalSeparator) + " " + Units[Unit];
+}
+
+std::string TodaySummary(const THistoryDay& Day, char DecimalSeparator) {
+    std::string Text = "Today: " + FormatVolume(Day.Uncompressed, DecimalSeparator);
+    if (const auto Economy = EconomyPercent(Day.CompressedIn + Day.CompressedOut, Day.Uncompressed))
+        Text += ", economy " + OneDecimal(*Economy, DecimalSeparator) + " %";
+    return Text;
+}
+
+}  // namespace nuvaro

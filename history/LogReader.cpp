@@ -1,0 +1,143 @@
+#include "history/LogReader.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+
+#include "info/TrafficLog.h"
+
+namespace nuvaro {
+
+namespace {
+
+// The daemon's lines are short: a line longer than a block is no accounting line.
+constexpr size_t kBlockBytes = 1024 * 1024;
+
+uint64_t Fnv1a(std::string_view Bytes) {
+    uint64_t Hash = 14695981039346656037ull;
+    for (const char C : Bytes) {
+        Hash ^= static_cast<unsigned char>(C);
+        Hash *= 1099511628211ull;
+    }
+    return Hash;
+}
+
+}  // namespace
+
+THistoryLogReader::THistoryLogReader(std::string LogPath) : Path(std::move(LogPath)) {}
+
+void THistoryLogReader::ReadAll(THistory& History, const TDate& Today) {
+    while (!Step(History, Today, SIZE_MAX)) {
+    }
+}
+
+bool THistoryLogReader::Step(THistory& History, const TDate& Today, size_t MaxBytes) {
+    try {
+        if (Pass == EPass::None) {
+            if (!File.IsOpen()) {
+                std::error_code Error;
+                if (!std::filesystem::exists(std::filesystem::symlink_status(Path, Error)))
+                    return true;
+                File.Open(Path);
+            }
+            Pass = EPass::FollowedFile;
+            BeginFile(History);
+        }
+        if (!StepOpenFile(History, Today, MaxBytes)) return false;
+        // A rotated log: the rest of the old file has been read, the new one follows.
+        if (Pass == EPass::FollowedFile && File.OpenIfReplaced(Path)) {
+            Pass = EPass::NewFile;
+            SkippingLongLine = false;
+            BeginFile(History);
+            return false;
+        }
+    } catch (const std::exception&) {
+        // Unreadable now (gone, no permission, an I/O error): the next pass tries again.
+        File.Close();
+        SkippingLongLine = false;
+    }
+    Pass = EPass::None;
+    return true;
+}
+
+void THistoryLogReader::BeginFile(THistory& History) {
+    const auto Size = static_cast<uint64_t>(File.Size(Path));
+    TLogGeneration& Log = History.Log;
+    if (Log.HeadLength > 0 && (Size < Log.HeadLength || HeadHash(Log.HeadLength) != Log.HeadHash)) {
+        History.Settle();
+        SkippingLongLine = false;
+    }
+    // The same log, cut at its end: what it held was counted, and what comes is appended.
+    if (Size < Log.Offset) {
+        Log.Offset = Size;
+        SkippingLongLine = false;
+    }
+    // A young log's head grows until it is long enough to tell logs apart.
+    const uint64_t HeadLength = std::min(Size, kHeadBytes);
+    if (HeadLength > Log.HeadLength) {
+        Log.HeadHash = HeadHash(HeadLength);
+        Log.HeadLength = HeadLength;
+    }
+    PassEnd = Size;
+}
+
+uint64_t THistoryLogReader::HeadHash(uint64_t Length) {
+    std::string Head(static_cast<size_t>(Length), '\0');
+    size_t Done = 0;
+    while (Done < Head.size()) {
+        const size_t Got =
+            File.ReadAt(Head.data() + Done, Head.size() - Done, static_cast<int64_t>(Done), Path);
+        if (Got == 0) break;
+        Done += Got;
+    }
+    Head.resize(Done);
+    return Fnv1a(Head);
+}
+
+bool THistoryLogReader::StepOpenFile(THistory& History, const TDate& Today, size_t MaxBytes) {
+    size_t Done = 0;
+    Block.resize(kBlockBytes);
+    while (History.Log.Offset < PassEnd) {
+        const auto Want =
+            static_cast<size_t>(std::min<uint64_t>(kBlockBytes, PassEnd - History.Log.Offset));
+        const size_t Got =
+            File.ReadAt(Block.data(), Want, static_cast<int64_t>(History.Log.Offset), Path);
+        // Cut while the pass went on: the next pass sees it.
+        if (Got == 0) return true;
+        const uint64_t Before = History.Log.Offset;
+        ReadLines(History, Today, Got);
+        // A last line without its line feed waits for it.
+        if (History.Log.Offset == Before) return true;
+        Done += Got;
+        if (Done >= MaxBytes && History.Log.Offset < PassEnd) return false;
+    }
+    return true;
+}
+
+void THistoryLogReader::ReadLines(THistory& History, const TDate& Today, size_t Length) {
+    const std::string_view Bytes(Block.data(), Length);
+    const size_t LastLf = Bytes.rfind('\n');
+    if (LastLf == std::string_view::npos) {
+        // A whole block without a line feed is part of an overlong line; a shorter run waits.
+        if (Length == kBlockBytes) {
+            History.Log.Offset += Length;
+            SkippingLongLine = true;
+        }
+        return;
+    }
+    size_t Start = 0;
+    if (SkippingLongLine) {
+        Start = Bytes.find('\n') + 1;
+        SkippingLongLine = false;
+    }
+    while (Start <= LastLf) {
+        const size_t Lf = Bytes.find('\n', Start);
+        if (const auto Line = ParseDatedAcctLine(Bytes.substr(Start, Lf - Start), Today))
+            History.Add(Line->Date, Line->Fields, Line->FieldCount);
+        Start = Lf + 1;
+    }
+    History.Log.Offset += LastLf + 1;
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "history/History.h"
+#include "info/LogFile.h"
+
+namespace nuvaro {
+
+// How much of the log's head tells one generation of the log from another.
+inline constexpr uint64_t kHeadBytes = 256;
+
+// Reads the daemon's whole log into a history, each whole line once. A log whose head still
+// matches the generation's is the same log (a copy of it too) and is read on from the offset,
+// from its end when it is shorter; one whose head differs starts a new generation, after the old
+// one's sums are settled. While the reader runs it follows a rotated log: the rest of the old file
+// is read first, then the new one under the name.
+class THistoryLogReader {
+public:
+    explicit THistoryLogReader(std::string Path);
+
+    // Reads about MaxBytes (at least one block) of the pass; true once the pass has reached
+    // where the log ended when it began. A log that is missing or does not read ends the pass
+    // at once: the next one tries again, and the days kept stay as they are.
+    bool Step(THistory& History, const TDate& Today, size_t MaxBytes);
+
+    // A whole pass.
+    void ReadAll(THistory& History, const TDate& Today);
+
+private:
+    enum class EPass { None, FollowedFile, NewFile };
+
+    bool StepOpenFile(THistory& History, const TDate& Today, size_t MaxBytes);
+    void BeginFile(THistory& History);
+    uint64_t HeadHash(uint64_t Length);
+    void ReadLines(THistory& History, const TDate& Today, size_t Length);
+
+    std::string Path;
+    TLogFile File;
+    EPass Pass = EPass::None;
+    uint64_t PassEnd = 0;
+    bool SkippingLongLine = false;  // inside a line longer than a block: no accounting line
+    std::vector<char> Block;
+};
+
+}  // namespace nuvaro

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "history/HistoryStore.h"
+#include "history/LogReader.h"
+#include "tests/history/LogFixture.h"
+
+namespace nuvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AcctLine;
+
+constexpr TDate D1{2026, 3, 14};
+constexpr TDate D2{2026, 3, 15};
+const std::string A = AcctLine(D1, "23:59:59", 1, 2, 3, 4);
+const std::string B = AcctLine(D2, "00:00:00", 10, 20, 30, 40);
+const std::string C = AcctLine(D2, "09:30:00", 100, 200, 300, 400);
+// Longer than the head that tells logs apart.
+const std::string Head = A + A + A + A + A + A + A + A;
+const std::string Big = AcctLine(D2, "10:00:00", 2147483647, 2147483647, 2147483647, 2147483647);
+
+// What happens to the log, to the reader and to the shell between passes.
+enum class EOp {
+    Append,        // the daemon appends Text
+    Pass,          // a reading pass
+    Restart,       // the shell saves its history, ends, starts again and loads it
+    Rotate,        // client.log is renamed to client.log.1 and a new one begun with Text
+    AppendOld,     // the daemon, not yet told, appends Text to the renamed log
+    CopyTruncate,  // client.log is copied aside and cut to nothing in place
+    Replace,       // another file with Text takes client.log's name
+    CopyInPlace,   // a copy of client.log takes its name (a backup put back)
+    CutBackTo,     // client.log is cut back to Text's length
+    Delete,        // client.log is deleted
+};
+
+struct TOp {
+    EOp Op;
+    std::string Text;
+};
+
+struct TCase {
+    const char* Name;
+    std::vector<TOp> Ops;
+    std::vector<THistoryDay> Days;
+};
+
+void PrintTo(const TCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+std::vector<TOp> TenRestarts() {
+    std::vector<TOp> Ops{{EOp::Append, A + B}, {EOp::Pass, {}}};
+    for (int I = 0; I < 10; ++I) {
+        Ops.push_back({EOp::Restart, {}});
+        Ops.push_back({EOp::Pass, {}});
+    }
+    Ops.push_back({EOp::Append, C});
+    Ops.push_back({EOp::Restart, {}});
+    Ops.push_back({EOp::Pass, {}});
+    return Ops;
+}
+
+class LogReaderTest : public ::testing::TestWithParam<TCase> {
+protected:
+    void Run(const TOp& Step) {
+        switch (Step.Op) {
+            case EOp::Append:
+                test::AppendTo(Log, Step.Text);
+                break;
+            case EOp::Pass:
+                Reader->ReadAll(History, D2);
+                break;
+            case EOp::Restart:
+                SaveHistory(Dir.File("history.txt"), History);
+                History = ReadHistory(Dir.File("history.txt"));
+                Reader = std::make_unique<THistoryLogReader>(Log);
+                break;
+            case EOp::Rotate:
+                fs::rename(Log, Log + ".1");
+                test::AppendTo(Log, Step.Text);
+                break;
+            case EOp::AppendOld:
+                test::AppendTo(Log + ".1", Step.Text);
+                break;
+            case EOp::CopyTruncate:
+                fs::copy_file(Log, Log + ".1");
+                fs::resize_file(Log, 0);
+                break;
+            case EOp::Replace:
+                test::AppendTo(Log + ".new", Step.Text);
+                fs::rename(Log + ".new", Log);
+                break;
+            case EOp::CopyInPlace:
+                fs::copy_file(Log, Log + ".new");
+                fs::rename(Log + ".new", Log);
+                break;
+            case EOp::CutBackTo:
+                fs::resize_file(Log, Step.Text.size());
+                break;
+            case EOp::Delete:
+                fs::remove(Log);
+                break;
+        }
+    }
+
+    test::TTempDir Dir;
+    std::string Log = Dir.File("client.log");
+    THistory History;
+    std::unique_ptr<THistoryLogReader> Reader = std::make_unique<THistoryLogReader>(Log);
+};
+
+TEST_P(LogReaderTest, CountsEveryLineOnce) {
+    for (const TOp& Step : GetParam().Ops) Run(Step);
+    EXPECT_EQ(History.Days(), GetParam().Days);
+}
+
+const std::vector<THistoryDay> AB{{D1, 1, 2, 7, 1}, {D2, 10, 20, 70, 1}};
+const std::vector<THistoryDay> ABC{{D1, 1, 2, 7, 1}, {D2, 110, 220, 770, 2}};
+const std::vector<THistoryDay> ABCC{{D1, 1, 2, 7, 1}, {D2, 210, 420, 1470, 3}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, LogReaderTest,
+    ::testing::Values(
+        TCase{"AcrossMidnight", {{EOp::Append, A + B}, {EOp::Pass, {}}}, AB},
+        TCase{"LinesWrittenBeforeTheStartAndAfter",
+              {{EOp::Append, A}, {EOp::Pass, {}}, {EOp::Append, B + C}, {EOp::Pass, {}}},
+              ABC},
+        TCase{"TenRestarts", TenRestarts(), ABC},
+        TCase{"NothingTwiceWhenPassedAgain",
+              {{EOp::Append, A + B}, {EOp::Pass, {}}, {EOp::Pass, {}}, {EOp::Pass, {}}},
+              AB},
+        TCase{"RotatedMidDayWhileRunning",
+              {{EOp::Append, A},
+               {EOp::Pass, {}},
+               {EOp::Append, B},
+               {EOp::Rotate, C},
+               {EOp::AppendOld, C},
+               {EOp::Pass, {}}},
+              ABCC},
+        TCase{"RotatedWhileTheShellWasAway",
+              {{EOp::Append, A + B},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::Rotate, C},
+               {EOp::Pass, {}},
+               {EOp::Append, C},
+               {EOp::Pass, {}}},
+              ABCC},
+        TCase{"CopyTruncatedAndRefilledPastTheOffset",
+              {{EOp::Append, A + B},
+               {EOp::Pass, {}},
+               {EOp::CopyTruncate, {}},
+               {EOp::Append, C + C + C},
+               {EOp::Pass, {}}},
+              {{D1, 1, 2, 7, 1}, {D2, 310, 620, 2170, 4}}},
+        TCase{"CopyTruncatedWhileTheShellWasAway",
+              {{EOp::Append, A + B},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::CopyTruncate, {}},
+               {EOp::Append, C},
+               {EOp::Restart, {}},
+               {EOp::Pass, {}}},
+              ABC},
+        TCase{"ReplacedByAnotherShorterFile",
+              {{EOp::Append, A + B}, {EOp::Pass, {}}, {EOp::Replace, C}, {EOp::Pass, {}}},
+              ABC},
+        TCase{"ACopyOfTheSameLogCountsNothingTwice",
+              {{EOp::Append, A + B},
+               {EOp::Pass, {}},
+               {EOp::CopyInPlace, {}},
+               {EOp::Append, C},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::CopyInPlace, {}},
+               {EOp::Pass, {}}},
+              ABC},
+        TCase{"CutAtItsEndBehindItsHead",
+              {{EOp::Append, Head},
+               {EOp::Append, B},
+               {EOp::Pass, {}},
+               {EOp::CutBackTo, Head},
+               {EOp::Pass, {}},
+               {EOp::Append, C},
+               {EOp::Pass, {}}},
+              {{D1, 8, 16, 56, 8}, {D2, 110, 220, 770, 2}}},
+        TCase{"DeletedLogKeepsItsDays",
+              {{EOp::Append, A + B},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::Delete, {}},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::Pass, {}},
+               {EOp::Append, C},
+               {EOp::Pass, {}}},
+              ABC},
+        TCase{"JunkAndUnreadableDatesAreSkipped",
+              {{EOp::Append, "daemon started\n[31/02/26 10:00:00] ACCT: c:s:5:5:5:5\n" + A +
+                                 "[15/03/26 10:00:00] ACCT: c:s:x:5:5:5\n" +
+                                 std::string(3 << 20, 'x') + "\n" + B},
+               {EOp::Pass, {}}},
+              {{D1, 1, 2, 7, 1}, {D2, 10, 20, 70, 2}}},
+        // Its end, a block further on, looks like a line of its own but is none.
+        TCase{"AnOverlongLineIsNoAccountingLine",
+              {{EOp::Append, std::string(2 << 20, 'x') + C},
+               {EOp::Pass, {}},
+               {EOp::Append, B},
+               {EOp::Pass, {}}},
+              {{D2, 10, 20, 70, 1}}},
+        TCase{"AnUnfinishedLineWaitsForItsLineFeed",
+              {{EOp::Append, A + C.substr(0, 20)},
+               {EOp::Pass, {}},
+               {EOp::Restart, {}},
+               {EOp::Pass, {}},
+               {EOp::Append, C.substr(20)},
+               {EOp::Pass, {}}},
+              {{D1, 1, 2, 7, 1}, {D2, 100, 200, 700, 1}}},
+        TCase{"SumsPast4GiBADay",
+              {{EOp::Append, Big + Big + Big}, {EOp::Pass, {}}},
+              {{D2, 6442450941, 6442450941, 12884901882, 3}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace nuvaro
