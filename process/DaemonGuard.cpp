@@ -42,11 +42,17 @@ void RaisePriority() {
     if (Lowest < Current) setpriority(PRIO_PROCESS, 0, Lowest);
 }
 
-[[noreturn]] void RunDaemon(const char* Path, char* const* Argv, pid_t Guard, int ReportFd) {
+// GoFd ends once the guard has reported and closed its end of the report pipe.
+[[noreturn]] void RunDaemon(const char* Path, char* const* Argv, pid_t Guard, int ReportFd,
+                            int GoFd) {
     // A guard that is killed takes the daemon with it; one that died before this point would
     // never send the signal, hence the check after it.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(ReportFd, errno);
     if (getppid() != Guard) _exit(127);
+    char Byte = 0;
+    while (read(GoFd, &Byte, 1) < 0 && errno == EINTR) {
+    }
+    close(GoFd);
     sigset_t None;
     sigemptyset(&None);
     sigprocmask(SIG_SETMASK, &None, nullptr);
@@ -231,12 +237,22 @@ void EndTree() {
     }
     if (close_range(4, ~0U, 0) != 0) Fail(ReportFd, errno);
 
+    // The daemon runs only once the guard has closed its end of the report pipe: the shell reads
+    // the pipe until the daemon's exec closes the last end, and a daemon that stopped the guard
+    // before that would keep the shell waiting for good.
+    int Go[2];
+    if (pipe2(Go, O_CLOEXEC) != 0) Fail(ReportFd, errno);
     const pid_t Guard = getpid();
     const pid_t Daemon = fork();
     if (Daemon < 0) Fail(ReportFd, errno);
-    if (Daemon == 0) RunDaemon(Path, Argv, Guard, ReportFd);
+    if (Daemon == 0) {
+        close(Go[1]);
+        RunDaemon(Path, Argv, Guard, ReportFd, Go[0]);
+    }
+    close(Go[0]);
     Report(ReportFd, TReport::DaemonPid, Daemon);
     close(ReportFd);
+    close(Go[1]);
 
     const int Status = WaitForEnd(Daemon);
     EndTree();
