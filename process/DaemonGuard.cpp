@@ -144,13 +144,14 @@ void KillChildren() {
     close(Fd);
 }
 
-// Reaps orphans of the tree that end by themselves until the daemon ends or SIGTERM comes.
-// Returns the daemon's wait status; 0 when SIGTERM came first.
-int WaitForEnd(pid_t Daemon) {
+// Reaps orphans of the tree that end by themselves until the daemon ends, SIGTERM comes or the
+// shell is gone. Returns the daemon's wait status; 0 when the shell's stop or end came first.
+int WaitForEnd(pid_t Daemon, pid_t Shell) {
     sigset_t Waited;
     sigemptyset(&Waited);
     sigaddset(&Waited, SIGCHLD);
     sigaddset(&Waited, SIGTERM);
+    sigaddset(&Waited, SIGCONT);
     for (;;) {
         for (;;) {
             int Status = 0;
@@ -158,7 +159,11 @@ int WaitForEnd(pid_t Daemon) {
             if (Ended == Daemon) return Status;
             if (Ended <= 0) break;
         }
-        // Both signals stay blocked, so one that came since the check above is still pending.
+        // Looked at on every wake: the shell's SIGCONT merges with one already pending (the
+        // daemon's, say) and cannot be told apart. Once the shell is gone, the new parent is a
+        // reaper that was already an ancestor, never a process that took the shell's pid.
+        if (getppid() != Shell) return 0;
+        // The signals stay blocked, so one that came since the checks above is still pending.
         if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return 0;
     }
 }
@@ -212,9 +217,16 @@ void EndTree() {
     Default.sa_handler = SIG_DFL;
     for (int Signal = 1; Signal < NSIG; ++Signal) sigaction(Signal, &Default, nullptr);
 
-    // The shell's end, however it comes, is a stop; a shell that died before this point would
-    // never send the signal, hence the check after it.
-    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(ReportFd, errno);
+    // The shell's end, however it comes, sends SIGCONT, and the guard then finds another parent
+    // and ends the tree. SIGCONT because the kernel sends it even to a guard that the daemon has
+    // stopped, and it continues it: a SIGTERM would stay pending for good, and a SIGKILL would
+    // end the guard alone and leave the tree to init, with nobody to end it. A tree that stops
+    // the guard again and again can still keep it from ending the tree after the shell's SIGKILL;
+    // only a PID namespace or a cgroup of its own would end such a tree for certain. The shell's
+    // thread that forked the guard sends the signal too when it ends before the shell; the parent
+    // is then still the shell. A shell that died before this point would never send it, hence
+    // the check after it.
+    if (prctl(PR_SET_PDEATHSIG, SIGCONT) != 0) Fail(ReportFd, errno);
     if (getppid() != Shell) _exit(127);
     // Orphans of the daemon's tree come here instead of to init.
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) Fail(ReportFd, errno);
@@ -254,7 +266,7 @@ void EndTree() {
     close(ReportFd);
     close(Go[1]);
 
-    const int Status = WaitForEnd(Daemon);
+    const int Status = WaitForEnd(Daemon, Shell);
     EndTree();
     EndAs(Status);
 }
