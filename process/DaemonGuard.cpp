@@ -42,11 +42,17 @@ void RaisePriority() {
     if (Lowest < Current) setpriority(PRIO_PROCESS, 0, Lowest);
 }
 
-[[noreturn]] void RunDaemon(const char* Path, char* const* Argv, pid_t Guard, int ReportFd) {
+// GoFd ends once the guard has reported and closed its end of the report pipe.
+[[noreturn]] void RunDaemon(const char* Path, char* const* Argv, pid_t Guard, int ReportFd,
+                            int GoFd) {
     // A guard that is killed takes the daemon with it; one that died before this point would
     // never send the signal, hence the check after it.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(ReportFd, errno);
     if (getppid() != Guard) _exit(127);
+    char Byte = 0;
+    while (read(GoFd, &Byte, 1) < 0 && errno == EINTR) {
+    }
+    close(GoFd);
     sigset_t None;
     sigemptyset(&None);
     sigprocmask(SIG_SETMASK, &None, nullptr);
@@ -138,13 +144,14 @@ void KillChildren() {
     close(Fd);
 }
 
-// Reaps orphans of the tree that end by themselves until the daemon ends or SIGTERM comes.
-// Returns the daemon's wait status; 0 when SIGTERM came first.
-int WaitForEnd(pid_t Daemon) {
+// Reaps orphans of the tree that end by themselves until the daemon ends, SIGTERM comes or the
+// shell is gone. Returns the daemon's wait status; 0 when the shell's stop or end came first.
+int WaitForEnd(pid_t Daemon, pid_t Shell) {
     sigset_t Waited;
     sigemptyset(&Waited);
     sigaddset(&Waited, SIGCHLD);
     sigaddset(&Waited, SIGTERM);
+    sigaddset(&Waited, SIGCONT);
     for (;;) {
         for (;;) {
             int Status = 0;
@@ -152,7 +159,11 @@ int WaitForEnd(pid_t Daemon) {
             if (Ended == Daemon) return Status;
             if (Ended <= 0) break;
         }
-        // Both signals stay blocked, so one that came since the check above is still pending.
+        // Looked at on every wake: the shell's SIGCONT merges with one already pending (the
+        // daemon's, say) and cannot be told apart. Once the shell is gone, the new parent is a
+        // reaper that was already an ancestor, never a process that took the shell's pid.
+        if (getppid() != Shell) return 0;
+        // The signals stay blocked, so one that came since the checks above is still pending.
         if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return 0;
     }
 }
@@ -206,9 +217,16 @@ void EndTree() {
     Default.sa_handler = SIG_DFL;
     for (int Signal = 1; Signal < NSIG; ++Signal) sigaction(Signal, &Default, nullptr);
 
-    // The shell's end, however it comes, is a stop; a shell that died before this point would
-    // never send the signal, hence the check after it.
-    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(ReportFd, errno);
+    // The shell's end, however it comes, sends SIGCONT, and the guard then finds another parent
+    // and ends the tree. SIGCONT because the kernel sends it even to a guard that the daemon has
+    // stopped, and it continues it: a SIGTERM would stay pending for good, and a SIGKILL would
+    // end the guard alone and leave the tree to init, with nobody to end it. A tree that stops
+    // the guard again and again can still keep it from ending the tree after the shell's SIGKILL;
+    // only a PID namespace or a cgroup of its own would end such a tree for certain. The shell's
+    // thread that forked the guard sends the signal too when it ends before the shell; the parent
+    // is then still the shell. A shell that died before this point would never send it, hence
+    // the check after it.
+    if (prctl(PR_SET_PDEATHSIG, SIGCONT) != 0) Fail(ReportFd, errno);
     if (getppid() != Shell) _exit(127);
     // Orphans of the daemon's tree come here instead of to init.
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) Fail(ReportFd, errno);
@@ -231,14 +249,24 @@ void EndTree() {
     }
     if (close_range(4, ~0U, 0) != 0) Fail(ReportFd, errno);
 
+    // The daemon runs only once the guard has closed its end of the report pipe: the shell reads
+    // the pipe until the daemon's exec closes the last end, and a daemon that stopped the guard
+    // before that would keep the shell waiting for good.
+    int Go[2];
+    if (pipe2(Go, O_CLOEXEC) != 0) Fail(ReportFd, errno);
     const pid_t Guard = getpid();
     const pid_t Daemon = fork();
     if (Daemon < 0) Fail(ReportFd, errno);
-    if (Daemon == 0) RunDaemon(Path, Argv, Guard, ReportFd);
+    if (Daemon == 0) {
+        close(Go[1]);
+        RunDaemon(Path, Argv, Guard, ReportFd, Go[0]);
+    }
+    close(Go[0]);
     Report(ReportFd, TReport::DaemonPid, Daemon);
     close(ReportFd);
+    close(Go[1]);
 
-    const int Status = WaitForEnd(Daemon);
+    const int Status = WaitForEnd(Daemon, Shell);
     EndTree();
     EndAs(Status);
 }

@@ -14,7 +14,8 @@ struct TReport {
 // The body of the guard: the child the shell forks, with every signal blocked, to run the daemon
 // under it. It adopts every process the daemon leaves (a wrapper's child, a child put into the
 // background in a new session) and, when the daemon ends, when the shell sends SIGTERM or when the
-// shell dies, ends the whole tree, reaps it and exits. Its descriptors are the pipe and /dev/null
+// shell dies, ends the whole tree, reaps it and exits; the shell's death is noticed even when the
+// guard was stopped (SIGSTOP) at the time. Its descriptors are the pipe and /dev/null
 // only. Reports the daemon's pid, or the errno of a failed start, on ReportFd. Only
 // async-signal-safe calls and no allocation: the shell has threads.
 [[noreturn]] void RunGuard(const char* Path, char* const* Argv, pid_t Shell, int ReportFd);

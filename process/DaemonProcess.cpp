@@ -20,18 +20,15 @@ namespace nuvaro {
 
 namespace {
 
-// How long Stop waits for the guard to end the tree. It takes a few milliseconds; only a process
-// of the tree that cannot die at once (stuck in the kernel) makes it longer, and then the guard
-// is left to finish alone.
+// How long Stop waits for the guard to end the tree. It takes a few milliseconds; a guard that
+// has not ended by then (stopped again by its tree, say) is killed.
 constexpr int kGuardStopLimitMs = 200;
+// How long Stop waits for the killed guard; only being stuck in the kernel makes it longer, and
+// then the guard is reaped by a later call.
+constexpr int kGuardKillLimitMs = 200;
 // How long the shell spends ending what a killed guard left; SIGKILLed processes end at once
 // unless stuck in the kernel, and what is left then is ended by a later call.
 constexpr std::chrono::milliseconds kOrphanLimit{200};
-
-void WaitFor(pid_t Pid) {
-    while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
 
 // The messages of the guard and the daemon until both have closed the pipe.
 struct TStartOutcome {
@@ -100,16 +97,15 @@ bool TDaemonProcess::Start() {
 
     const TStartOutcome Outcome = ReadReports(Pipe[0]);
     close(Pipe[0]);
-    if (Outcome.Error != 0 || Outcome.Daemon <= 0) {
-        // Nothing runs: the guard ends once its daemon has, or at once when it never started one.
-        kill(Guard, SIGTERM);
-        WaitFor(Guard);
-        Error = Outcome.Error != 0 ? Outcome.Error : EIO;
-        return false;
-    }
     GuardPid = Guard;
     // The guard is not reaped yet: its entry in /proc is its own.
     GuardStart = orphans::StartTime(Guard).value_or(0);
+    if (Outcome.Error != 0 || Outcome.Daemon <= 0) {
+        // Nothing runs: the guard ends once its daemon has, or at once when it never started one.
+        Stop();
+        Error = Outcome.Error != 0 ? Outcome.Error : EIO;
+        return false;
+    }
     DaemonPid = Outcome.Daemon;
     PidFd = UsePidFd ? static_cast<int>(syscall(SYS_pidfd_open, Guard, 0)) : -1;
     Error = 0;
@@ -119,11 +115,19 @@ bool TDaemonProcess::Start() {
 void TDaemonProcess::Stop() {
     if (GuardPid <= 0) return;
     // The guard is not reaped yet, so its pid cannot belong to another process. On SIGTERM it
-    // kills the tree with SIGKILL, reaps it and ends.
+    // kills the tree with SIGKILL, reaps it and ends; a guard that the daemon stopped would keep
+    // the SIGTERM pending for good without the SIGCONT.
+    kill(GuardPid, SIGCONT);
     kill(GuardPid, SIGTERM);
-    // Killed itself, it would leave the tree to the shell: it is reaped once it has ended.
+    bool Ended = WaitForGuard(kGuardStopLimitMs);
+    if (!Ended) {
+        // SIGKILL ends even a stopped guard, and its tree is killed at once as well: a guard
+        // that cannot get the processor (its tree runs at a higher priority) may take long to
+        // end. What is left comes to the shell, which ends it below.
+        orphans::KillTree(GuardPid);
+        Ended = WaitForGuard(kGuardKillLimitMs);
+    }
     const TGuard Guard{GuardPid, GuardStart};
-    const bool Ended = WaitForGuard(kGuardStopLimitMs);
     Forget();
     if (Ended)
         EndOrphansOf(Guard.Start);

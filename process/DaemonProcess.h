@@ -14,8 +14,9 @@ namespace nuvaro {
 // working directory and environment, its standard streams on /dev/null, no other open
 // descriptors, and at raised priority where the system allows it. It runs under a guard, a small
 // child of the shell that adopts every process the daemon leaves behind: a stop, the daemon's own
-// end and the shell's end, even by SIGKILL, end the daemon's whole process tree. When the guard
-// itself is killed, the shell adopts what is left of the tree and ends it once it notices.
+// end and the shell's end, even by SIGKILL and even when the daemon has stopped the guard, end the
+// daemon's whole process tree. When the guard itself is killed, the shell adopts what is left of
+// the tree and ends it once it notices.
 class TDaemonProcess {
 public:
     // UsePidFd false stands for a system without pidfd_open: ExitFd() is then always -1.
@@ -27,9 +28,11 @@ public:
     // Starts a new daemon, after stopping one that still runs so that none is ever lost. False
     // when the file could not be executed; LastError() then holds the errno.
     bool Start();
-    // SIGKILL to the whole tree and an immediate reap; nothing happens when no daemon is held.
-    // Returns within a fraction of a second even when a process of the tree cannot die at once:
-    // the guard then goes on alone and is reaped by a later call.
+    // Ends the whole tree and reaps the guard; nothing happens when no daemon is held. The guard
+    // is continued and told to end the tree; one that has not ended within a grace period (its
+    // tree stopped it again, say) is killed, and the shell ends what it leaves. Returns within a
+    // fraction of a second even when a process cannot die at once: such a guard is reaped by a
+    // later call.
     void Stop();
     // Reaps the guard if the daemon has ended by itself (its tree has ended with it); true when
     // it had.
@@ -65,7 +68,7 @@ private:
     int PidFd = -1;
     int Error = 0;
     TDaemonExit Exit;
-    std::vector<TGuard> Retired;  // guards that had not ended the tree when Stop returned
+    std::vector<TGuard> Retired;  // killed guards that had not ended when Stop returned
     // The start of the oldest reaped guard whose orphans could not all be ended at once.
     std::optional<unsigned long long> OrphansSince;
 };

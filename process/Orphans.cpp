@@ -50,26 +50,25 @@ std::optional<TStat> ReadStat(pid_t Pid) {
     return Stat;
 }
 
-// The children of this process. Each thread has its own list, and an orphan may come to any of
-// them; without the lists, every process's parent is looked at, which is much slower.
-std::vector<pid_t> Children() {
+// The children of Parent. Each thread has its own list, and an orphan may come to any of them;
+// without the lists, every process's parent is looked at, which is much slower.
+std::vector<pid_t> Children(pid_t Parent) {
     std::vector<pid_t> Found;
     bool Listed = false;
     std::error_code Error;
-    for (fs::directory_iterator It("/proc/self/task", Error), End; !Error && It != End;
-         It.increment(Error)) {
+    for (fs::directory_iterator It("/proc/" + std::to_string(Parent) + "/task", Error), End;
+         !Error && It != End; It.increment(Error)) {
         std::ifstream In(It->path() / "children");
         if (!In) continue;
         Listed = true;
         for (pid_t Pid = 0; In >> Pid;) Found.push_back(Pid);
     }
     if (Listed) return Found;
-    const pid_t Self = getpid();
     for (fs::directory_iterator It("/proc", Error), End; !Error && It != End; It.increment(Error)) {
         const auto Pid = ParsePid(It->path().filename().string());
         if (!Pid) continue;
         const auto Stat = ReadStat(*Pid);
-        if (Stat && Stat->Parent == Self) Found.push_back(*Pid);
+        if (Stat && Stat->Parent == Parent) Found.push_back(*Pid);
     }
     return Found;
 }
@@ -90,6 +89,17 @@ std::optional<unsigned long long> StartTime(pid_t Pid) {
     return Stat->Start;
 }
 
+void KillTree(pid_t Root) {
+    std::vector<pid_t> Killed{Root};
+    kill(Root, SIGKILL);
+    for (size_t At = 0; At < Killed.size(); ++At) {
+        for (const pid_t Child : Children(Killed[At])) {
+            kill(Child, SIGKILL);
+            Killed.push_back(Child);
+        }
+    }
+}
+
 bool EndOrphans(unsigned long long Since, const std::vector<pid_t>& Keep,
                 std::chrono::milliseconds Limit) {
     using Clock = std::chrono::steady_clock;
@@ -99,7 +109,7 @@ bool EndOrphans(unsigned long long Since, const std::vector<pid_t>& Keep,
         // Reaped before the listing: the children of a reaped process are already here then.
         std::erase_if(Killed, [](pid_t Pid) { return waitpid(Pid, nullptr, WNOHANG) != 0; });
         bool Found = false;
-        for (const pid_t Child : Children()) {
+        for (const pid_t Child : Children(getpid())) {
             if (Holds(Keep, Child) || Holds(Killed, Child)) continue;
             // A process that started before the guard cannot be of its tree.
             const auto Started = StartTime(Child);

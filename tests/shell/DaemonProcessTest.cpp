@@ -48,16 +48,24 @@ bool CanRaisePriority() {
     return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
-pid_t ParentOf(pid_t Pid) {
+struct TStat {
+    char State = 0;  // 0 when the process is gone
+    pid_t Parent = 0;
+};
+
+TStat StatOf(pid_t Pid) {
     std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
     std::string Line;
-    std::getline(In, Line);
+    if (!std::getline(In, Line)) return {};
     // "pid (name) state ppid ...": the name ends at the last ')'.
     std::istringstream Rest(Line.substr(Line.rfind(')') + 1));
-    char State = 0;
-    pid_t Parent = 0;
-    Rest >> State >> Parent;
-    return Parent;
+    TStat Stat;
+    Rest >> Stat.State >> Stat.Parent;
+    return Stat;
+}
+
+pid_t ParentOf(pid_t Pid) {
+    return StatOf(Pid).Parent;
 }
 
 // The pids the fake daemon's processes listed in File.
@@ -191,6 +199,41 @@ TEST_F(DaemonProcessTest, AKilledGuardLeavesNothingOfTheTreeBehind) {
             }
             EXPECT_TRUE(NoChildLeft());
         }
+    }
+    unsetenv("NUVARO_FAKE_DAEMON_PIDS");
+}
+
+// A guard that the daemon stopped keeps SIGTERM pending: Stop continues it, and kills it when it
+// does not end in time (a process of its tree stops it again and again), then ends what it left.
+TEST_F(DaemonProcessTest, StopEndsTheTreeOfAGuardTheDaemonStopped) {
+    setenv("NUVARO_FAKE_DAEMON_PIDS", Dir.File("pids").c_str(), 1);
+    // The daemon, its child in a session of its own and, to hold the guard, one more child.
+    const struct {
+        const char* Mode;
+        size_t Processes;
+    } Kinds[] = {{"stop-guard", 2}, {"hold-guard", 4}};
+    for (const auto& [Mode, Processes] : Kinds) {
+        SCOPED_TRACE(Mode);
+        std::filesystem::remove(Dir.File("record"));
+        std::filesystem::remove(Dir.File("pids"));
+        setenv("NUVARO_FAKE_DAEMON", Mode, 1);
+        TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN);
+        ASSERT_TRUE(Daemon.Start());
+        ASSERT_FALSE(WaitForRecord(Dir.File("record")).empty());
+        std::vector<pid_t> Tree = ListedPids(Dir.File("pids"));
+        ASSERT_EQ(Tree.size(), Processes);
+        const pid_t Guard = ParentOf(Daemon.Pid());
+        for (int Tries = 0; Tries < 2000 && StatOf(Guard).State != 'T'; ++Tries) usleep(10'000);
+        ASSERT_EQ(StatOf(Guard).State, 'T');
+        Tree.push_back(Guard);
+
+        Daemon.Stop();
+        EXPECT_FALSE(Daemon.Running());
+        for (const pid_t Pid : Tree) EXPECT_FALSE(ProcessExists(Pid)) << Pid;
+        EXPECT_TRUE(NoChildLeft());
+        // Not to outlive a failed test.
+        for (const pid_t Pid : Tree)
+            if (ProcessExists(Pid)) kill(Pid, SIGKILL);
     }
     unsetenv("NUVARO_FAKE_DAEMON_PIDS");
 }

@@ -385,7 +385,8 @@ TEST_F(ShellProcessTest, AKilledShellTakesTheDaemonWithIt) {
 }
 
 // The daemon kinds that leave the daemon's own process: a wrapper script that runs the real
-// daemon as its child, and a daemon that puts a child into the background in a new session.
+// daemon as its child, a daemon that puts a child into the background in a new session, and one
+// that does so and then stops the shell's guard with SIGSTOP.
 struct TDaemonKind {
     const char* Name;
     size_t Processes;  // the processes of one running tree
@@ -393,6 +394,7 @@ struct TDaemonKind {
 constexpr TDaemonKind kExecDaemon{"exec", 1};
 constexpr TDaemonKind kWrapperDaemon{"wrapper", 2};
 constexpr TDaemonKind kSessionDaemon{"session", 2};
+constexpr TDaemonKind kGuardStopper{"stopper", 2};
 
 void PrintTo(const TDaemonKind& Kind, std::ostream* Out) {
     *Out << Kind.Name;
@@ -412,14 +414,20 @@ protected:
             Env["NUVARO_DAEMON"] = Script;
         } else if (Kind == "session") {
             Env["NUVARO_FAKE_DAEMON"] = "detach";
+        } else if (Kind == "stopper") {
+            Env["NUVARO_FAKE_DAEMON"] = "stop-guard";
         }
     }
     ~DaemonTreeTest() override {
-        // What a failed run leaves came to the test, which adopts orphans: end it here.
+        // What a failed run leaves came to the test, which adopts orphans: end it here, level by
+        // level, as a killed guard's tree comes to the test in its turn.
         Shell.reset();
-        for (const pid_t Orphan : ChildrenOf(getpid())) {
-            kill(Orphan, SIGKILL);
-            waitpid(Orphan, nullptr, 0);
+        for (auto Orphans = ChildrenOf(getpid()); !Orphans.empty();
+             Orphans = ChildrenOf(getpid())) {
+            for (const pid_t Orphan : Orphans) {
+                kill(Orphan, SIGKILL);
+                waitpid(Orphan, nullptr, 0);
+            }
         }
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
@@ -503,13 +511,15 @@ TEST_P(DaemonTreeTest, TheDaemonsWholeTreeEndsWithTheShell) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsAndEndings, DaemonTreeTest,
-    ::testing::Combine(::testing::Values(kExecDaemon, kWrapperDaemon, kSessionDaemon),
-                       ::testing::Values("ShutDown", "SIGTERM", "SIGKILL", "restart", "guard")),
-    [](const auto& Info) {
-        return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(KindsAndEndings, DaemonTreeTest,
+                         ::testing::Combine(::testing::Values(kExecDaemon, kWrapperDaemon,
+                                                              kSessionDaemon, kGuardStopper),
+                                            ::testing::Values("ShutDown", "SIGTERM", "SIGKILL",
+                                                              "restart", "guard")),
+                         [](const auto& Info) {
+                             return std::string(std::get<0>(Info.param).Name) + "_" +
+                                    std::get<1>(Info.param);
+                         });
 
 // The running shell answers from what it has read; without one the file it saved when it ended
 // is read, even with the log gone.

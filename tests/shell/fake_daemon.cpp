@@ -2,15 +2,18 @@
 // comes from the environment: NUVARO_FAKE_DAEMON = "run" (until killed, the default), "exit" (ends
 // at once), "ignore-term" (runs and ignores SIGTERM), "detach" (puts a child into the background in
 // a new session, as a daemonizing program does, and runs on), "detach-exit" (the same, then
-// ends) or "wrap" (runs the "real daemon" as its child, which runs on with two children of its
-// own, and waits for it, as a wrapper script does). It first writes what the tests check to
-// NUVARO_FAKE_DAEMON_RECORD (default
-// ./fake_daemon.record), replacing the file in one step. When NUVARO_FAKE_DAEMON_PIDS names a file,
-// every process of the fake appends its pid there before it goes on, so that the tests can count
-// what is left.
+// ends), "wrap" (runs the "real daemon" as its child, which runs on with two children of its
+// own, and waits for it, as a wrapper script does), "stop-guard" (puts a child into the background
+// as "detach" does, stops its parent, the shell's guard, with SIGSTOP and runs on) or "hold-guard"
+// (the same, with a grandchild that stops the guard again and again once the guard has begun to
+// end the tree, so that it cannot end it by itself). It first writes what the tests check to
+// NUVARO_FAKE_DAEMON_RECORD (default ./fake_daemon.record), replacing the file in one step. When
+// NUVARO_FAKE_DAEMON_PIDS names a file, every process of the fake appends its pid there before it
+// goes on, so that the tests can count what is left.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +97,45 @@ pid_t Wrap() {
     return Real;
 }
 
+// A grandchild that sleeps until this process is ended and then stops the shell's guard, which
+// is ending the tree, again and again until the guard is gone: the guard must end the child in
+// between before it reaches the grandchild, so it cannot end the tree by itself. The guard is
+// named by a pidfd, which a reused pid cannot fool.
+void HoldGuard(pid_t Guard) {
+    const int GuardFd = static_cast<int>(syscall(SYS_pidfd_open, Guard, 0));
+    int Ended[2];
+    int Listed[2];
+    if (GuardFd < 0 || pipe(Ended) != 0 || pipe(Listed) != 0) return;
+    const pid_t Middle = fork();
+    if (Middle == 0) {
+        close(Ended[1]);
+        close(Listed[0]);
+        const pid_t Holder = fork();
+        if (Holder == 0) {
+            close(Listed[1]);
+            char Byte = 0;
+            while (read(Ended[0], &Byte, 1) < 0 && errno == EINTR) {
+            }
+            while (syscall(SYS_pidfd_send_signal, GuardFd, SIGSTOP, nullptr, 0) == 0) {
+            }
+            for (;;) pause();
+        }
+        close(Ended[0]);
+        AppendPid(Holder);
+        close(Listed[1]);
+        for (;;) pause();
+    }
+    // The write end of Ended stays open in this process alone until it ends.
+    close(Ended[0]);
+    close(Listed[1]);
+    AppendPid(Middle);
+    // The end of the pipe comes once the middle child has listed the holder.
+    char Byte = 0;
+    while (read(Listed[0], &Byte, 1) < 0 && errno == EINTR) {
+    }
+    close(Listed[0]);
+}
+
 }  // namespace
 
 int main(int Argc, char**) {
@@ -114,8 +156,11 @@ int main(int Argc, char**) {
             << "\nstderr=" << Link("/proc/self/fd/2") << "\n";
     }
     AppendPid(getpid());
-    if (Mode.starts_with("detach")) Detach();
+    const bool Stopper = Mode.ends_with("-guard");
+    if (Mode.starts_with("detach") || Stopper) Detach();
     const pid_t Real = Mode == "wrap" ? Wrap() : 0;
+    if (Mode == "hold-guard") HoldGuard(getppid());
+    if (Stopper) kill(getppid(), SIGSTOP);
     std::filesystem::rename(Record + ".tmp", Record);
 
     if (Real > 0) {
