@@ -32,6 +32,15 @@ const char* GetEnv(const char* Name) {
 
 // A tray started from the menu or with the session has nobody who reads its standard error: a
 // failure that keeps the user out is also shown in a box.
+// The program's settings file; where the system names no folder for it, settings last one run.
+QString ProgramSettingsPath(const TEnvFn& Env) {
+    try {
+        return QString::fromStdString(ProgramSettingsFile(Env));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 int ShowStartFailure(int Argc, char** Argv, const std::string& Text) {
     std::cerr << Text << std::endl;
     QApplication App(Argc, Argv);
@@ -74,11 +83,14 @@ int RunTray(int Argc, char** Argv) {
     const std::unique_ptr<IDaemonLauncher> Daemon = MakeDaemonLauncher(Settings.DaemonPath);
     // The form owns the tray icon whose balloon the notifier may need: it is known once made.
     TShellForm* Shown = nullptr;
-    const std::unique_ptr<INotifier> Notifier =
-        MakeNotifier([&Shown](const QString& Title, const QString& Body) {
-            if (Shown != nullptr) Shown->TrayIcon().showMessage(Title, Body);
-        });
-    TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier});
+    const TBalloon Balloon = [&Shown](const QString& Title, const QString& Body) {
+        if (Shown != nullptr) Shown->TrayIcon().showMessage(Title, Body);
+    };
+    const std::unique_ptr<INotifier> Notifier = MakeNotifier(Balloon);
+    const std::unique_ptr<INotifier> LimitNotifier = MakeNotifier(Balloon);
+    TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
+    TShellForm Form(
+        Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier, ProgramSettings});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
@@ -134,7 +146,7 @@ int main(int Argc, char** Argv) {
                 return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
             case TCommandLine::EMode::History:
                 return RunHistoryCommand(
-                    FindControlPaths(GetEnv),
+                    Line, FindControlPaths(GetEnv),
                     ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv), std::cout,
                     std::cerr);
             case TCommandLine::EMode::Tray:

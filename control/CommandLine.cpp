@@ -7,6 +7,7 @@
 
 #include "config/CheckConfig.h"
 #include "control/ControlClient.h"
+#include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
@@ -34,13 +35,19 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     };
     for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
                                 {"--dismiss", EMode::Dismiss},
-                                {"--history", EMode::History},
                                 {"--help", EMode::Help},
                                 {"-h", EMode::Help},
                                 {"--version", EMode::Version}}) {
         if (Option != Plain.Name) continue;
         if (Extra != 0) return Invalid(Option + " takes no argument");
         return {Plain.Mode, {}, {}};
+    }
+    // The history's one choice: the table, or with --csv the CSV.
+    if (Option == "--history") {
+        if (Extra == 0) return {EMode::History, {}, {}};
+        if (Extra == 1 && std::string_view(Argv[2]) == "--csv")
+            return {EMode::History, "--csv", {}};
+        return Invalid("--history takes no argument but --csv");
     }
     for (const TPlain& WithArgument :
          {TPlain{"--check-config", EMode::CheckConfig}, {"--click", EMode::Click}}) {
@@ -84,6 +91,8 @@ std::string HelpText(const std::string& WorkFolder) {
            "                       the date (YYYY-MM-DD), compressed in, compressed out,\n"
            "                       uncompressed bytes and accounting lines, tab-separated;\n"
            "                       from the running shell, else from the history file\n"
+           "  --history --csv      the same days as CSV: date, compressed in, compressed out,\n"
+           "                       uncompressed, lines, economy in per cent\n"
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
@@ -166,8 +175,8 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
     return 0;
 }
 
-int RunHistoryCommand(const std::vector<TControlPaths>& Places, const std::string& WorkFolder,
-                      std::ostream& Out, std::ostream& Err) {
+int RunHistoryCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
+                      const std::string& WorkFolder, std::ostream& Out, std::ostream& Err) {
     const TControlReply Reply = SendToShell(Places, "history", kControlCommandLimit);
     if (Reply.Connected && !Reply.Ok) {
         Err << "nuvaro_shell: " << Reply.Error << '\n';
@@ -178,7 +187,7 @@ int RunHistoryCommand(const std::vector<TControlPaths>& Places, const std::strin
         Reply.Connected
             ? ParseHistory(Reply.Payload)
             : ReadHistory((std::filesystem::path(WorkFolder) / kHistoryFileName).string());
-    Out << HistoryTable(History.Days());
+    Out << (Line.Argument == "--csv" ? HistoryCsv(History.Days()) : HistoryTable(History.Days()));
     return 0;
 }
 

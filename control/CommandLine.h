@@ -12,7 +12,7 @@ namespace nuvaro {
 struct TCommandLine {
     enum class EMode { Tray, CheckConfig, Status, Click, Dismiss, History, Help, Version, Invalid };
     EMode Mode = EMode::Tray;
-    std::string Argument;  // the file of --check-config, the item of --click
+    std::string Argument;  // the file of --check-config, the item of --click, --history's --csv
     std::string Error;     // why the command line is invalid
 };
 
@@ -32,9 +32,10 @@ int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream&
 int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
                       std::ostream& Out, std::ostream& Err);
 
-// --history: the kept days, one a line, from the running shell or, when none runs, from the
-// history file in WorkFolder. Exit code 1 when the shell refused or the file does not read.
-int RunHistoryCommand(const std::vector<TControlPaths>& Places, const std::string& WorkFolder,
-                      std::ostream& Out, std::ostream& Err);
+// --history: the kept days, one a line (with --csv: as CSV), from the running shell or, when none
+// runs, from the history file in WorkFolder. Exit code 1 when the shell refused or the file does
+// not read.
+int RunHistoryCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
+                      const std::string& WorkFolder, std::ostream& Out, std::ostream& Err);
 
 }  // namespace nuvaro

@@ -10,7 +10,7 @@ constexpr EMenuKind Sub = EMenuKind::Submenu;
 using H = EMenuHandler;
 }  // namespace
 
-const std::array<TMenuEntry, 36> MenuEntries = {{
+const std::array<TMenuEntry, 37> MenuEntries = {{
     {"Balance0001", "Balance: 0.00", "", Command, H::Balance},
     {"SatBalance0001", "Sat Balance: 0.00", "", Command, H::SatBalance},
     {"N5", "-", "", Line, H::None},
@@ -19,6 +19,7 @@ const std::array<TMenuEntry, 36> MenuEntries = {{
     {"CompressedIn1", "Compressed In", "odayStatistics1", Command, H::None},
     {"Uncompressed1", "Uncompressed", "odayStatistics1", Command, H::None},
     {"Economy1", "Economy", "odayStatistics1", Command, H::None},
+    {"TrafficHistory1", "Traffic history…", "odayStatistics1", Command, H::TrafficHistory},
     {"N3", "-", "", Line, H::None},
     {"Changespeed1", "Change speed", "", Sub, H::None},
     {"speedin1", "speed_in", "Changespeed1", Sub, H::None},

@@ -9,13 +9,14 @@ enum class EMenuKind { Command, Checkable, Separator, Submenu };
 
 // What a click on an item runs.
 enum class EMenuHandler {
-    None,        // separators, submenus, the statistics lines
-    Balance,     // Balance0001Click
-    SatBalance,  // SatBalance0001Click
-    Restart,     // RestartNuvaro1Click
-    Server,      // EuropeServer1Click ... USAserver1Click: the known server of that item
-    Speed,       // gprs1Click ... N1MBit2Click: the speed row of that item
-    ShutDown,    // ShutDown1Click
+    None,            // separators, submenus, the statistics lines
+    Balance,         // Balance0001Click
+    SatBalance,      // SatBalance0001Click
+    Restart,         // RestartNuvaro1Click
+    Server,          // EuropeServer1Click ... USAserver1Click: the known server of that item
+    Speed,           // gprs1Click ... N1MBit2Click: the speed row of that item
+    ShutDown,        // ShutDown1Click
+    TrafficHistory,  // TrafficHistory1Click: opens the history window
 };
 
 // One item of the tray's popup menu.
@@ -28,7 +29,7 @@ struct TMenuEntry {
 };
 
 // The whole menu, top to bottom, each submenu's items right after the submenu.
-extern const std::array<TMenuEntry, 36> MenuEntries;
+extern const std::array<TMenuEntry, 37> MenuEntries;
 
 // The entry of that name, or nullptr.
 const TMenuEntry* FindMenuEntry(std::string_view Name);

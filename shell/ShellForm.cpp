@@ -18,12 +18,12 @@
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"
 #include "tray/Icons.h"
+#include "views/HistoryWindow.h"
 
 namespace nuvaro {
 
 namespace {
 
-constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
 constexpr const char* kTrayId = "nuvaro-shell";
 constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
@@ -46,7 +46,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs) {
     Tray->setIcon(IdleIcon);
     ShowTodayInToolTip();
-    connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::ShowTodayInToolTip);
+    connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::HistoryChanged);
     // The context menu opens on the right button; a left click has no handler.
     Tray->setContextMenu(Menu.Root());
     Seams.Daemon.SetExitHandler([this](TDaemonExit How) { DaemonEnded(How); });
@@ -108,6 +108,9 @@ void TShellForm::BindHandlers() {
                 if (const TSpeedRow* Row = FindSpeedRow(Entry.Name))
                     Handlers[Name] = [this, Row] { return SpeedClick(*Row); };
                 break;
+            case EMenuHandler::TrafficHistory:
+                Handlers[Name] = [this] { return TrafficHistory1Click(); };
+                break;
         }
     }
 
@@ -139,11 +142,14 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     // its turn.
     const auto Handler = Handlers.find(Name);
     THandler Run = Handler != Handlers.end() ? Handler->second : THandler();
+    // The history's window shows what was kept, with or without a configuration.
+    const bool NeedsConfig = Entry == nullptr || Entry->Handler != EMenuHandler::TrafficHistory;
     Commands.Post(
-        [this, Run]() -> QCoro::Task<> {
-            // Every handler works on the configuration: before one is loaded (none was found,
-            // the dialog was cancelled, the file did not read) a click does nothing, in its turn.
-            if (Run && ConfigLoaded) return Guarded(Run);
+        [this, Run, NeedsConfig]() -> QCoro::Task<> {
+            // Every other handler works on the configuration: before one is loaded (none was
+            // found, the dialog was cancelled, the file did not read) a click does nothing, in its
+            // turn.
+            if (Run && (ConfigLoaded || !NeedsConfig)) return Guarded(Run);
             return Guarded([]() -> QCoro::Task<> { co_return; });
         },
         std::move(Done));
@@ -157,12 +163,9 @@ QString TShellForm::StatusLines() const {
                     '\n';
     if (OKRightDlg && OKRightDlg->isVisible())
         Lines += QStringLiteral("dialog\t") + StatusField(OKRightDlg->windowTitle()) + '\n';
+    if (const QWidget* Window = HistoryWindow1())
+        Lines += QStringLiteral("dialog\t") + StatusField(Window->windowTitle()) + '\n';
     return Lines;
-}
-
-void TShellForm::ShowTodayInToolTip() {
-    const std::string Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
-    Tray->setToolTip(QString(kToolTip) + '\n' + QString::fromStdString(Today));
 }
 
 void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {
@@ -196,6 +199,8 @@ QCoro::Task<> TShellForm::RunStartup() {
     // A history file that did not read was set aside: the user hears of it once.
     if (const std::string Problem = HistoryKeeper.TakeLoadProblem(); !Problem.empty())
         ShowMessage(Problem);
+    if (const QString Problem = Seams.ProgramSettings.TakeLoadProblem(); !Problem.isEmpty())
+        ShowMessage(Problem.toStdString());
     // Steps 1 and 2: the pictures were taken on construction; the icon shows IdleIcon.
     SetTrayIcon(ETrayPicture::IdleIcon);
     Tray->show();
@@ -301,6 +306,7 @@ void TShellForm::ShutDown1Click() {
     Tray->hide();
     StopDaemon();
     HistoryKeeper.Stop();
+    if (HistoryWindow) HistoryWindow->hide();
     emit Finished();
 }
 

@@ -18,6 +18,7 @@
 #include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"
 #include "shell/HistoryKeeper.h"
+#include "shell/ProgramSettings.h"
 #include "shell/Seams.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
@@ -27,6 +28,7 @@ class QAction;
 namespace nuvaro {
 
 class TOKRightDlg;
+class THistoryWindow;
 
 // What the shell does through the outside world; tests pass fakes.
 struct TShellSeams {
@@ -35,6 +37,9 @@ struct TShellSeams {
     IDaemonLauncher& Daemon;
     IAsyncHttp& Http;
     INotifier& Notifier;
+    // The monthly limit's notices, apart from those of the daemon's end, which they never replace.
+    INotifier& LimitNotifier;
+    TProgramSettings& ProgramSettings;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -94,6 +99,10 @@ public:
     void Timer1Timer();
     // The tooltip: the program's name and version, then today's traffic from the history.
     void ShowTodayInToolTip();
+    // Opens the history window, or raises it when it is open.
+    QCoro::Task<> TrafficHistory1Click();
+    // The open history window, or nullptr.
+    THistoryWindow* HistoryWindow1() const;
 
     QCoro::Task<> SatBalance0001Click();
 
@@ -124,6 +133,10 @@ private:
     void BindHandlers();
     TProxy Proxy() const { return {ProxyHost, ProxyPort}; }
     void DaemonEnded(const TDaemonExit& How);
+    // After each pass of the history over the log: the tooltip, the window, the limit's notices.
+    void HistoryChanged();
+    void ShowHistoryInWindow();
+    void TellMonthlyLimit();
 
     TSettings Settings;
     TShellSeams Seams;
@@ -134,6 +147,7 @@ private:
     QIcon RunningIcon;
     ETrayPicture Picture = ETrayPicture::IdleIcon;
     std::unique_ptr<TOKRightDlg> OKRightDlg;
+    std::unique_ptr<THistoryWindow> HistoryWindow;
     TBalanceRandom BalanceRandom;
     TTrafficLog TrafficLog;
     THistoryKeeper HistoryKeeper;

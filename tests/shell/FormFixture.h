@@ -71,7 +71,8 @@ protected:
         if (!Shell)
             Shell = std::make_unique<TShellForm>(
                 LoadSettings([](const char*) -> const char* { return nullptr; }),
-                TShellSeams{Messages, Sleeper, Daemon, Http, Notifier});
+                TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
+                            ProgramSettings});
         return *Shell;
     }
 
@@ -110,6 +111,8 @@ protected:
     TFakeDaemon Daemon{Events};
     TFakeAsyncHttp Http{Events};
     TFakeNotifier Notifier{Events};
+    TFakeNotifier LimitNotifier{Events};
+    TProgramSettings ProgramSettings{QString()};
     std::unique_ptr<TShellForm> Shell;
 };
 

@@ -3,6 +3,7 @@
 
 #include "history/HistoryStore.h"
 #include "tests/shell/FormFixture.h"
+#include "views/HistoryWindow.h"
 
 namespace nuvaro::test {
 namespace {
@@ -44,6 +45,68 @@ TEST_F(HistoryTest, AnUnreadableHistoryIsSetAsideAndToldOnce) {
     StartWith(kConfig);
     for (const std::string& Event : StartupEvents)
         EXPECT_FALSE(Event.starts_with("message ")) << Event;
+}
+
+// The window opens from the Statistics submenu, shows the kept days, is listed by --status while
+// open, and a second click raises the same window.
+TEST_F(HistoryTest, TheWindowOpensFromTheMenuAndShowsTheKeptDays) {
+    Dir.Write("client.log", kTraffic);
+    StartWith(kConfig);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form().History().Days().empty(); }, 10000));
+    EXPECT_EQ(Form().HistoryWindow1(), nullptr);
+
+    bool Ended = false;
+    EXPECT_TRUE(Form().Click("TrafficHistory1", [&Ended] { Ended = true; }).isEmpty());
+    ASSERT_TRUE(Ended);
+    THistoryWindow* Window = Form().HistoryWindow1();
+    ASSERT_NE(Window, nullptr);
+    EXPECT_NE(Form().StatusLines().indexOf("\ndialog\tTraffic history\n"), -1)
+        << Form().StatusLines().toStdString();
+    const std::vector<THistoryDay> Shown = Window->ShownDays();
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown.back(), Form().History().Day(LocalToday()));
+    EXPECT_EQ(Shown.back().Uncompressed, 12897485u);
+
+    Window->hide();
+    EXPECT_EQ(Form().StatusLines().indexOf("dialog\t"), -1);
+    Form().Click("TrafficHistory1");
+    EXPECT_EQ(Form().HistoryWindow1(), Window);
+}
+
+std::vector<std::string> LimitNotices(const TEvents& Events) {
+    std::vector<std::string> Found;
+    for (const std::string& Event : Events)
+        if (Event.starts_with("notify Nuvaro: ")) Found.push_back(Event.substr(0, Event.find('|')));
+    return Found;
+}
+
+// Today's compressed volume is 7,545,077 bytes: past 80 % of a 9,000,000-byte limit. Each notice
+// is told once in its billing month, across restarts too; a limit changed in the window is
+// checked at once and starts afresh.
+TEST_F(HistoryTest, TheMonthlyLimitsNoticesAreToldOnceEach) {
+    const std::string Told80 = "notify Nuvaro: 80 % of this month's traffic limit used";
+    const std::string Told100 = "notify Nuvaro: this month's traffic limit is used up";
+    ProgramSettings.SetMonthlyLimit({9000000, 1});
+    Dir.Write("client.log", kTraffic);
+    StartWith(kConfig);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !LimitNotices(Events).empty(); }, 10000));
+    EXPECT_EQ(LimitNotices(Events), std::vector<std::string>{Told80});
+    EXPECT_EQ(ProgramSettings.LimitNotices().Told, ELimitNotice::Percent80);
+
+    // A line more, so that a pass of the restarted shell is seen to have been made.
+    Shell.reset();
+    Events.clear();
+    Dir.Write("client.log", kTraffic + TodayLine("1:1:1:1"));
+    StartWith(kConfig);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Form().History().Day(LocalToday()).Lines == 2; }, 10000));
+    EXPECT_TRUE(LimitNotices(Events).empty());
+
+    Form().Click("TrafficHistory1");
+    ASSERT_NE(Form().HistoryWindow1(), nullptr);
+    emit Form().HistoryWindow1()->LimitChanged({7000000, 1});
+    EXPECT_EQ(LimitNotices(Events), std::vector<std::string>{Told100});
+    EXPECT_EQ(ProgramSettings.MonthlyLimit(), (TMonthlyLimit{7000000, 1}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(PopupMenuTest, HoldsEveryItemInOrderWithItsCaption) {
               "CompressedIn1\tCompressed In\t-\n"
               "Uncompressed1\tUncompressed\t-\n"
               "Economy1\tEconomy\t-\n"
+              "TrafficHistory1\tTraffic history…\t-\n"
               "N3\t-\t-\n"
               "Changespeed1\tChange speed\t-\n"
               "speedin1\tspeed_in\t-\n"
@@ -56,7 +57,8 @@ TEST(PopupMenuTest, SubmenusHoldTheirItems) {
         for (const QAction* Each : Menu.Item(Name)->menu()->actions()) Names << Each->objectName();
         return Names.join(' ').toStdString();
     };
-    EXPECT_EQ(Children("odayStatistics1"), "CompressedOut1 CompressedIn1 Uncompressed1 Economy1");
+    EXPECT_EQ(Children("odayStatistics1"),
+              "CompressedOut1 CompressedIn1 Uncompressed1 Economy1 TrafficHistory1");
     EXPECT_EQ(Children("Changespeed1"), "speedin1 speedout1");
     EXPECT_EQ(Children("speedin1"), "gprs1 N64K1 N128K1 N256K1 N512K1 N1MBit1 N2Mbit1 N4MBit1");
     EXPECT_EQ(Children("speedout1"), "GPRSDialUP1 N64KBit1 N128Kbit1 N256Kbit1 N512KBit1 N1MBit2");

@@ -24,6 +24,7 @@ const TMenuLine kStartMenu[] = {
     {"CompressedIn1", "Compressed In", "-"},
     {"Uncompressed1", "Uncompressed", "-"},
     {"Economy1", "Economy", "-"},
+    {"TrafficHistory1", "Traffic history…", "-"},
     {"N3", "-", "-"},
     {"Changespeed1", "Change speed", "-"},
     {"speedin1", "speed_in", "-"},

@@ -1,0 +1,66 @@
+// The traffic history in the shell: the tooltip's line of today, the history window and the
+// monthly limit's notices, all following each pass of the history over the daemon's log.
+#include "history/Billing.h"
+#include "history/HistoryText.h"
+#include "shell/DisplayText.h"
+#include "shell/ShellForm.h"
+#include "views/HistoryWindow.h"
+#include "views/LimitTexts.h"
+
+namespace nuvaro {
+
+namespace {
+
+constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
+
+}  // namespace
+
+void TShellForm::ShowTodayInToolTip() {
+    const std::string Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
+    Tray->setToolTip(QString(kToolTip) + '\n' + QString::fromStdString(Today));
+}
+
+QCoro::Task<> TShellForm::TrafficHistory1Click() {
+    if (!HistoryWindow) {
+        HistoryWindow = std::make_unique<THistoryWindow>();
+        HistoryWindow->SetLimit(Seams.ProgramSettings.MonthlyLimit());
+        connect(HistoryWindow.get(), &THistoryWindow::LimitChanged, this,
+                [this](const TMonthlyLimit& Limit) {
+                    Seams.ProgramSettings.SetMonthlyLimit(Limit);
+                    TellMonthlyLimit();
+                });
+    }
+    ShowHistoryInWindow();
+    HistoryWindow->show();
+    HistoryWindow->raise();
+    HistoryWindow->activateWindow();
+    co_return;
+}
+
+THistoryWindow* TShellForm::HistoryWindow1() const {
+    return HistoryWindow && HistoryWindow->isVisible() ? HistoryWindow.get() : nullptr;
+}
+
+void TShellForm::HistoryChanged() {
+    ShowTodayInToolTip();
+    ShowHistoryInWindow();
+    TellMonthlyLimit();
+}
+
+void TShellForm::ShowHistoryInWindow() {
+    if (HistoryWindow) HistoryWindow->SetDays(History().Days(), LocalToday());
+}
+
+void TShellForm::TellMonthlyLimit() {
+    const TMonthlyLimit Limit = Seams.ProgramSettings.MonthlyLimit();
+    const TPeriod Month = BillingMonthOf(LocalToday(), Limit.StartDay);
+    const uint64_t Volume = CompressedVolume(History().Days(), Month);
+    const TLimitNoticeState Told = Seams.ProgramSettings.LimitNotices();
+    const TLimitNoticeStep Step = NextLimitNotice(Limit, Volume, Month.First, Told);
+    if (Step.State != Told) Seams.ProgramSettings.SetLimitNotices(Step.State);
+    if (Step.Tell == ELimitNotice::None || ShuttingDown) return;
+    Seams.LimitNotifier.Notify(TLimitTexts::NoticeTitle(Step.Tell),
+                               TLimitTexts::NoticeBody(Step.Tell, Volume, Limit, Month), {}, {});
+}
+
+}  // namespace nuvaro
