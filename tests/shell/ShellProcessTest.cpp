@@ -525,6 +525,9 @@ INSTANTIATE_TEST_SUITE_P(KindsAndEndings, DaemonTreeTest,
 // is read, even with the log gone.
 TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
     const std::string Days = "2026-03-13\t1\t2\t7\t1\n2026-03-14\t20\t40\t140\t2\n";
+    const std::string Csv =
+        "date,compressed_in,compressed_out,uncompressed,lines,economy\n"
+        "2026-03-13,1,2,7,1,57.14\n2026-03-14,20,40,140,2,57.14\n";
     for (const std::string How : {"click", "SIGTERM"}) {
         SCOPED_TRACE(How);
         std::filesystem::remove(Dir.File("nuvaro-history.txt"));
@@ -541,6 +544,7 @@ TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
             },
             30s))
             << Running.ExitCode << " " << Running.Out << Running.Err;
+        EXPECT_EQ(Run({"--history", "--csv"}).Out, Csv);
 
         if (How == "click")
             ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
@@ -551,6 +555,7 @@ TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
         const TRunResult FromFile = Run({"--history"});
         EXPECT_EQ(FromFile.ExitCode, 0) << FromFile.Err;
         EXPECT_EQ(FromFile.Out, Days);
+        EXPECT_EQ(Run({"--history", "--csv"}).Out, Csv);
     }
 
     Dir.Write("nuvaro-history.txt", "nuvaro-history\t9\n");
@@ -588,8 +593,13 @@ TEST_F(ShellProcessTest, CheckConfigPrintsWhatASaveWouldWriteWithoutAnyWindow) {
 }
 
 TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
-    for (const auto& Arguments : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--click"}, {"--status", "x"}, {"--check-config"}, {"--history", "x"}}) {
+    for (const auto& Arguments :
+         std::vector<std::vector<std::string>>{{"--bogus"},
+                                               {"--click"},
+                                               {"--status", "x"},
+                                               {"--check-config"},
+                                               {"--history", "x"},
+                                               {"--history", "--csv", "x"}}) {
         EXPECT_EQ(Run(Arguments).ExitCode, 2) << Arguments[0];
     }
     EXPECT_EQ(Run({"--version"}).Out, "nuvaro_shell 0.6alfa\n");
