@@ -545,6 +545,8 @@ TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
             30s))
             << Running.ExitCode << " " << Running.Out << Running.Err;
         EXPECT_EQ(Run({"--history", "--csv"}).Out, Csv);
+        const TRunResult Opened = Run({"--click", "TrafficHistory1"});
+        EXPECT_NE(Opened.Out.find("\ndialog\tTraffic history\n"), std::string::npos) << Opened.Out;
 
         if (How == "click")
             ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
