@@ -14,7 +14,8 @@ namespace {
 // (history-days.png, history-months.png with the keyboard on a bar) for a look by eye.
 TEST(HistoryScreenshot, SavesDaysAndMonths) {
     test::TFixtureWindow Fixture;
-    Fixture.Window.SetLimit({12 * test::MiB, 1});
+    // A tenth of a GB, as the limit's box shows it.
+    Fixture.Window.SetLimit({1024 * test::MiB / 10, 1});
     const QImage Days = Fixture.Window.grab().toImage();
     EXPECT_EQ(Days.size(), QSize(820, 560));
     EXPECT_TRUE(Days.save(QStringLiteral(NUVARO_VIEWS_SHOT_DIR "/history-days.png")));
