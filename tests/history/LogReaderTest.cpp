@@ -66,7 +66,8 @@ std::vector<TOp> TenRestarts() {
 
 class LogReaderTest : public ::testing::TestWithParam<TCase> {
 protected:
-    void Run(const TOp& Step) {
+    // False when the system cannot do the step: Windows renames no file over one that is open.
+    bool Run(const TOp& Step) {
         switch (Step.Op) {
             case EOp::Append:
                 test::AppendTo(Log, Step.Text);
@@ -92,12 +93,10 @@ protected:
                 break;
             case EOp::Replace:
                 test::AppendTo(Log + ".new", Step.Text);
-                fs::rename(Log + ".new", Log);
-                break;
+                return RenameOverLog(Log + ".new");
             case EOp::CopyInPlace:
                 fs::copy_file(Log, Log + ".new");
-                fs::rename(Log + ".new", Log);
-                break;
+                return RenameOverLog(Log + ".new");
             case EOp::CutBackTo:
                 fs::resize_file(Log, Step.Text.size());
                 break;
@@ -105,6 +104,15 @@ protected:
                 fs::remove(Log);
                 break;
         }
+        return true;
+    }
+
+    bool RenameOverLog(const std::string& From) {
+        std::error_code Error;
+        fs::rename(From, Log, Error);
+        if (Error == std::errc::permission_denied) return false;
+        if (Error) throw fs::filesystem_error("cannot rename", From, Log, Error);
+        return true;
     }
 
     test::TTempDir Dir;
@@ -114,7 +122,8 @@ protected:
 };
 
 TEST_P(LogReaderTest, CountsEveryLineOnce) {
-    for (const TOp& Step : GetParam().Ops) Run(Step);
+    for (const TOp& Step : GetParam().Ops)
+        if (!Run(Step)) GTEST_SKIP() << "this system renames no file over one that is open";
     EXPECT_EQ(History.Days(), GetParam().Days);
 }
 
