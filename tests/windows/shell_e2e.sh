@@ -5,6 +5,7 @@
 # - the balance comes through the Windows daemon's proxy from the stand-in balance endpoint, the
 #   satellite provider's balance from its stand-in site, whose escape sequences (window title,
 #   clear screen) lose their control characters before --status prints the caption;
+# - --history holds today's traffic, and "Traffic history…" opens its window;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
@@ -52,6 +53,19 @@ sat_balance() {
 }
 wait_for 30 sat_balance || fail "no satellite balance; --status: $(shell --status)"
 echo "the satellite provider's balance is shown without its page's controls: Sat Balance: ]0;title[2J42.10"
+
+# 1b. The traffic history: the daemon's accounting lines of today in --history, the window from the
+#     menu's item, listed by --status while it is open.
+today=$(date +%F)
+history_today() { shell --history | grep -q "^$today$(printf '\t')"; }
+wait_for 60 history_today || fail "--history holds no day $today: $(shell --history)"
+echo "--history holds today: $(shell --history | grep "^$today")"
+opened=$(shell --click TrafficHistory1)
+printf '%s\n' "$opened" | grep -qxF "$(printf 'dialog\tTraffic history')" ||
+  fail "the history window is not listed after its click: $opened"
+sleep 1
+import -window root "$work/history.png"
+echo "the history window opened from the menu: $work/history.png"
 
 # 2. A server click rewrites the configuration and restarts the daemon.
 first=$(daemon_pids)
