@@ -133,7 +133,7 @@ void THistoryLogReader::ReadLines(THistory& History, const TDate& Today, size_t 
     }
     while (Start <= LastLf) {
         const size_t Lf = Bytes.find('\n', Start);
-        if (const auto Line = ParseDatedAcctLine(Bytes.substr(Start, Lf - Start), Today))
+        if (const auto Line = ParseDatedAcctLine(Bytes.substr(Start, Lf - Start), Today, &Dates))
             History.Add(Line->Date, Line->Fields, Line->FieldCount);
         Start = Lf + 1;
     }

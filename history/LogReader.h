@@ -42,6 +42,7 @@ private:
     EPass Pass = EPass::None;
     uint64_t PassEnd = 0;
     bool SkippingLongLine = false;  // inside a line longer than a block: no accounting line
+    TLogDateCache Dates;            // the lines of one day read their date once
     std::vector<char> Block;
 };
 

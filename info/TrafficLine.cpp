@@ -104,11 +104,22 @@ TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today) {
     return traffic::ParseCleanLine(WithoutCr(Line), IsToday);
 }
 
-std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today) {
+std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today,
+                                                 TLogDateCache* Cache) {
     std::optional<TDate> Date;
     // A head whose date does not read counts as another day: the line's fields are not read.
-    const auto ReadDate = [&Date, &Today](std::string_view Head) {
-        Date = ParseLogDate(traffic::DateTextOf(Head), Today);
+    const auto ReadDate = [&Date, &Today, Cache](std::string_view Head) {
+        const std::string_view Text = traffic::DateTextOf(Head);
+        if (Cache == nullptr) {
+            Date = ParseLogDate(Text, Today);
+        } else {
+            if (Cache->Text != Text || !(Cache->Today == Today)) {
+                Cache->Text.assign(Text);
+                Cache->Today = Today;
+                Cache->Date = ParseLogDate(Text, Today);
+            }
+            Date = Cache->Date;
+        }
         return Date.has_value();
     };
     const TAcctLine Parsed = Line.find('\r') == std::string_view::npos

@@ -49,10 +49,20 @@ struct TDatedAcctLine {
     int FieldCount = 0;
 };
 
+// The date text of the last line read and what it gave: a log's lines of one day share it, and
+// a reader that keeps this reads it once.
+struct TLogDateCache {
+    std::string Text;
+    TDate Today;
+    std::optional<TDate> Date;
+};
+
 // Interprets one line as ParseAcctLine does but names its day instead of comparing it with
 // Today, which only gives the century of a two-digit year: nullopt for a line that is no
-// accounting line or whose date cannot be read.
-std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today);
+// accounting line or whose date cannot be read. Cache, when given, spares reading a date text
+// that the line before had too.
+std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TDate& Today,
+                                                 TLogDateCache* Cache = nullptr);
 
 // The four Statistics captions; Economy is absent when the uncompressed sum is 0 (the item keeps
 // its caption then).

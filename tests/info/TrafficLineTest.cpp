@@ -131,14 +131,27 @@ TEST(ParseDatedAcctLineTest, NamesTheDayOrSkipsTheLine) {
         {"[xx/03/08 1] ACCT: a:b:1:2:3:4", std::nullopt, 0},
         {"[31/02/08 1] ACCT: a:b:1:2:3:4", std::nullopt, 0},
     };
-    for (const auto& Case : Cases) {
-        const auto Line = ParseDatedAcctLine(Case.Line, Day);
-        ASSERT_EQ(Line.has_value(), Case.Date.has_value()) << Case.Line;
-        if (!Line) continue;
-        EXPECT_EQ(Line->Date, *Case.Date) << Case.Line;
-        EXPECT_EQ(Line->FieldCount, Case.FieldCount) << Case.Line;
-        EXPECT_EQ(Line->Fields[0], 1) << Case.Line;
+    // Each line alone, then all in a row through one cache of the last date, as a log is read,
+    // twice over so that every line follows another.
+    TLogDateCache Cache;
+    for (TLogDateCache* Shared : {static_cast<TLogDateCache*>(nullptr), &Cache, &Cache}) {
+        for (const auto& Case : Cases) {
+            const auto Line = ParseDatedAcctLine(Case.Line, Day, Shared);
+            ASSERT_EQ(Line.has_value(), Case.Date.has_value()) << Case.Line;
+            if (!Line) continue;
+            EXPECT_EQ(Line->Date, *Case.Date) << Case.Line;
+            EXPECT_EQ(Line->FieldCount, Case.FieldCount) << Case.Line;
+            EXPECT_EQ(Line->Fields[0], 1) << Case.Line;
+        }
     }
+}
+
+// A two-digit year takes its century from Today: a cached date is read again for another Today.
+TEST(ParseDatedAcctLineTest, ACachedDateFollowsToday) {
+    TLogDateCache Cache;
+    const std::string Line = "[31/12/99 23:59:59] ACCT: a:b:1:2:3:4";
+    EXPECT_EQ(ParseDatedAcctLine(Line, TDate{2099, 12, 31}, &Cache)->Date, (TDate{2099, 12, 31}));
+    EXPECT_EQ(ParseDatedAcctLine(Line, TDate{1999, 12, 31}, &Cache)->Date, (TDate{1999, 12, 31}));
 }
 
 TEST(FormatEconomyTest, TwoDecimalsHalfAwayFromZero) {
