@@ -129,13 +129,24 @@ std::optional<int32_t> UsablePort(const std::string& PortText) {
 }
 
 void ApplySetupChoices(TConfig& Config, const TSetupChoices& Choices) {
-    if (Config.Server.PortCount < 1) Config.Server.PortCount = 1;
-    Config.Server.Ports[0] = UsablePort(Choices.PortText).value_or(DefaultPort);
+    // What is still as shown keeps the configuration's value, also one that no row gives.
+    const TSetupChoices Shown = ChoicesFromConfig(Config);
+    if (Choices.PortText != Shown.PortText) {
+        if (Config.Server.PortCount < 1) Config.Server.PortCount = 1;
+        Config.Server.Ports[0] = UsablePort(Choices.PortText).value_or(DefaultPort);
+    }
     if (Config.RemoteCount <= 0) return;
     TRemoteParams& Remote = Config.GetRemote(0);
     Remote.Login = Choices.Login;
     Remote.Passwd = Choices.Passwd;
-    FillSpeeds(Remote, Choices);
+    if (Choices.ConnectionType != Shown.ConnectionType ||
+        Choices.GroundSpeed != Shown.GroundSpeed ||
+        Choices.SatelliteSpeed != Shown.SatelliteSpeed) {
+        // The ranges' lower ends are the first-run dialog's too: none but the satellite rows'.
+        Remote.SpeedInMin = 0;
+        Remote.SpeedOutMin = 0;
+        FillSpeeds(Remote, Choices);
+    }
 }
 
 void FillFirstSetupConfig(TConfig& Config, const TSetupChoices& Choices,

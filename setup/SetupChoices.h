@@ -40,8 +40,9 @@ TSetupChoices ChoicesFromConfig(const TConfig& Config);
 std::optional<int32_t> UsablePort(const std::string& PortText);
 
 // Sets in Config what the first-run dialog sets from Choices, keeping everything else: the first
-// remote's login, password, MRU and the speeds of the chosen rows, and the first listening port
-// (which must be usable). Without a remote only the port is set.
+// remote's login and password, its MRU and the speeds of the chosen rows unless they are still
+// those ChoicesFromConfig shows, and the first listening port (which must be usable) unless it is
+// still the one shown. Without a remote only the port is set.
 void ApplySetupChoices(TConfig& Config, const TSetupChoices& Choices);
 
 }  // namespace nuvaro

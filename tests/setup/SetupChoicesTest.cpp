@@ -190,6 +190,32 @@ TEST(ApplySetupChoices, ChangesTheFirstRemoteAndPortOnly) {
     EXPECT_EQ(Config.GetRemote(1).SpeedInMax, 1);
 }
 
+// Speeds that no row gives and an absent port stay, unless the user picks other rows or a port.
+TEST(ApplySetupChoices, KeepsWhatIsStillAsShown) {
+    TConfig Config;
+    auto Remote = std::make_unique<TRemoteParams>();
+    Remote->SpeedInMin = 16000;
+    Remote->SpeedInMax = 25000;
+    Config.AddRemote(std::move(Remote));
+    TSetupChoices Choices = ChoicesFromConfig(Config);
+    Choices.Login = "new";
+
+    ApplySetupChoices(Config, Choices);
+    EXPECT_EQ(Config.GetRemote(0).Login, "new");
+    EXPECT_EQ(Config.GetRemote(0).Mru, 0);
+    EXPECT_EQ(Config.GetRemote(0).SpeedInMax, 25000);
+    EXPECT_EQ(Config.Server.PortCount, 0);
+
+    Choices.GroundSpeed = 0;
+    Choices.PortText = "2100";
+    ApplySetupChoices(Config, Choices);
+    EXPECT_EQ(Config.GetRemote(0).Mru, 1400);
+    EXPECT_EQ(Config.GetRemote(0).SpeedInMin, 0);
+    EXPECT_EQ(Config.GetRemote(0).SpeedOutMax, 1000);
+    EXPECT_EQ(Config.Server.PortCount, 1);
+    EXPECT_EQ(Config.Server.Ports[0], 2100);
+}
+
 TEST(UsablePort, TakesOnlyAWholeNumberOfAPort) {
     const std::pair<const char*, std::optional<int32_t>> Cases[] = {
         {"2002", 2002},          {"1", 1},
