@@ -215,6 +215,9 @@ void TAccountFields::SetChoices(const TSetupChoices& Choices) {
         ComboBox3->setCurrentIndex(Choices.GroundSpeed);
         ComboBox4->setCurrentIndex(Choices.SatelliteSpeed);
     }
+    // Long items show from their start, as a chosen one does.
+    for (QComboBox* Box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
+        Box->lineEdit()->setCursorPosition(0);
     ComboBox1Change();
     Edit1->setText(FromCodePage(Choices.Login));
     Edit2->setText(FromCodePage(Choices.Passwd));
