@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "setup/SetupChoices.h"
+#include "setup/AccountFields.h"
 
 class QComboBox;
 class QFrame;
@@ -20,15 +20,12 @@ class TOKRightDlg : public QDialog {
 public:
     explicit TOKRightDlg(QWidget* Parent = nullptr);
 
-    // Enables the provider and satellite-speed boxes that the chosen connection type needs.
-    void ComboBox1Change();
-    // Puts the chosen provider's port into Edit5; shared by ComboBox2, ComboBox3 and ComboBox4.
-    void ComboBox2Change();
-
     // The dialog's state as the configuration takes it: selections and Windows-1251 texts.
-    TSetupChoices Choices() const;
+    TSetupChoices Choices() const { return Fields->Choices(); }
 
     QFrame* Bevel1;
+    // The field block; the members below name its controls, as the form's own.
+    TAccountFields* Fields;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -48,10 +45,6 @@ public:
     QComboBox* ComboBox2;
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
-
-private:
-    QComboBox* MakeComboBox(const char* Name, int Top, const QStringList& Items,
-                            void (TOKRightDlg::*OnChange)());
 };
 
 }  // namespace nuvaro

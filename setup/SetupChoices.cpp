@@ -72,6 +72,14 @@ void FillSpeeds(TRemoteParams& Remote, const TSetupChoices& Choices) {
     }
 }
 
+// The row of Table that Matches, or -1.
+template <typename T, size_t N, typename TMatch>
+int FindRow(const std::array<T, N>& Table, TMatch Matches) {
+    for (size_t I = 0; I < N; ++I)
+        if (Matches(Table[I])) return static_cast<int>(I);
+    return -1;
+}
+
 std::shared_ptr<TLocalParams> MakeLocal(int32_t Port, int32_t ServiceInt) {
     auto Local = std::make_shared<TLocalParams>();
     Local->IsExternal = false;
@@ -85,6 +93,60 @@ std::shared_ptr<TLocalParams> MakeLocal(int32_t Port, int32_t ServiceInt) {
 
 int32_t FirstSetupPort(const std::string& PortText) {
     return TryStrToInt(PortText).value_or(DefaultPort);
+}
+
+TSetupChoices ChoicesFromConfig(const TConfig& Config) {
+    TSetupChoices Choices;
+    const int32_t Port = Config.Server.PortCount > 0 ? Config.Server.Ports[0] : DefaultPort;
+    Choices.PortText = std::to_string(Port);
+    if (Config.RemoteCount <= 0) return Choices;
+    const TRemoteParams& Remote = Config.GetRemote(0);
+    Choices.Login = Remote.Login;
+    Choices.Passwd = Remote.Passwd;
+    if (Remote.Mru == 500) {
+        Choices.ConnectionType = 0;
+        Choices.GroundSpeed = FindRow(GroundSpeeds, [&](const TGroundSpeed& Row) {
+            return Row.InMax == Remote.SpeedInMax && Row.OutMax == Remote.SpeedOutMax;
+        });
+        return Choices;
+    }
+    const bool ProviderPort =
+        FindRow(ProviderPorts, [&](int32_t Each) { return Each == Port; }) >= 0;
+    Choices.ConnectionType = ProviderPort ? 2 : 1;
+    Choices.GroundSpeed = FindRow(GroundSpeeds, [&](const TGroundSpeed& Row) {
+        return Row.SatelliteOutMax == Remote.SpeedOutMax;
+    });
+    Choices.SatelliteSpeed = FindRow(SatelliteSpeeds, [&](const TSatelliteSpeed& Row) {
+        return Row.InMin == Remote.SpeedInMin && Row.InMax == Remote.SpeedInMax;
+    });
+    return Choices;
+}
+
+std::optional<int32_t> UsablePort(const std::string& PortText) {
+    const std::optional<int32_t> Port = TryStrToInt(PortText);
+    if (!Port || *Port < 1 || *Port > 65535) return std::nullopt;
+    return Port;
+}
+
+void ApplySetupChoices(TConfig& Config, const TSetupChoices& Choices) {
+    // What is still as shown keeps the configuration's value, also one that no row gives.
+    const TSetupChoices Shown = ChoicesFromConfig(Config);
+    if (Choices.PortText != Shown.PortText) {
+        if (Config.Server.PortCount < 1) Config.Server.PortCount = 1;
+        Config.Server.Ports[0] = UsablePort(Choices.PortText).value_or(DefaultPort);
+    }
+    if (Config.RemoteCount <= 0) return;
+    TRemoteParams& Remote = Config.GetRemote(0);
+    Remote.Login = Choices.Login;
+    Remote.Passwd = Choices.Passwd;
+    if (Choices.ConnectionType != Shown.ConnectionType ||
+        Choices.GroundSpeed != Shown.GroundSpeed ||
+        Choices.SatelliteSpeed != Shown.SatelliteSpeed) {
+        // The ranges' lower ends are the first-run dialog's too: none but the satellite rows'.
+        Remote.SpeedInMin = 0;
+        Remote.SpeedOutMin = 0;
+        FillSpeeds(Remote, Choices);
+    }
 }
 
 void FillFirstSetupConfig(TConfig& Config, const TSetupChoices& Choices,

@@ -14,6 +14,7 @@
 #include "info/WorkFolder.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
+#include "setup/SettingsWindow.h"
 #include "shell/DaemonEndNotice.h"
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"
@@ -111,6 +112,9 @@ void TShellForm::BindHandlers() {
             case EMenuHandler::TrafficHistory:
                 Handlers[Name] = [this] { return TrafficHistory1Click(); };
                 break;
+            case EMenuHandler::Settings:
+                Handlers[Name] = [this] { return Settings1Click(); };
+                break;
         }
     }
 
@@ -164,6 +168,8 @@ QString TShellForm::StatusLines() const {
     if (OKRightDlg && OKRightDlg->isVisible())
         Lines += QStringLiteral("dialog\t") + StatusField(OKRightDlg->windowTitle()) + '\n';
     if (const QWidget* Window = HistoryWindow1())
+        Lines += QStringLiteral("dialog\t") + StatusField(Window->windowTitle()) + '\n';
+    if (const QWidget* Window = SettingsWindow1())
         Lines += QStringLiteral("dialog\t") + StatusField(Window->windowTitle()) + '\n';
     return Lines;
 }
@@ -234,7 +240,8 @@ QCoro::Task<> TShellForm::RunStartup() {
 }
 
 bool TShellForm::LoadConfiguration() {
-    if (EntryExists(kOriginalConfigFile)) return Config.LoadFromFile(kOriginalConfigFile);
+    ConfigFromOriginal = EntryExists(kOriginalConfigFile);
+    if (ConfigFromOriginal) return Config.LoadFromFile(kOriginalConfigFile);
     if (EntryExists(kConfigFile)) return Config.LoadFromFile(kConfigFile);
     return RunFirstSetup();
 }
@@ -307,6 +314,7 @@ void TShellForm::ShutDown1Click() {
     StopDaemon();
     HistoryKeeper.Stop();
     if (HistoryWindow) HistoryWindow->hide();
+    if (SettingsWindow) SettingsWindow->hide();
     emit Finished();
 }
 

@@ -29,6 +29,8 @@ namespace nuvaro {
 
 class TOKRightDlg;
 class THistoryWindow;
+class TSettingsWindow;
+struct TSetupChoices;
 
 // What the shell does through the outside world; tests pass fakes.
 struct TShellSeams {
@@ -106,6 +108,11 @@ public:
 
     QCoro::Task<> SatBalance0001Click();
 
+    // Opens the settings window filled with the loaded configuration, or raises it when open.
+    QCoro::Task<> Settings1Click();
+    // The open settings window, or nullptr.
+    TSettingsWindow* SettingsWindow1() const;
+
     // The server handlers (EuropeServer1Click ... USAserver1Click) share this body.
     QCoro::Task<> ServerClick(const TKnownServer& Server);
     // The speed handlers (gprs1Click ... N1MBit2Click) share this body.
@@ -137,6 +144,9 @@ private:
     void HistoryChanged();
     void ShowHistoryInWindow();
     void TellMonthlyLimit();
+    // The settings window's OK: the configuration's change saved and the daemon restarted when
+    // what it reads changed; the session's start set.
+    QCoro::Task<> ApplySettings(TSetupChoices Choices, bool StartWithSession);
 
     TSettings Settings;
     TShellSeams Seams;
@@ -148,12 +158,15 @@ private:
     ETrayPicture Picture = ETrayPicture::IdleIcon;
     std::unique_ptr<TOKRightDlg> OKRightDlg;
     std::unique_ptr<THistoryWindow> HistoryWindow;
+    std::unique_ptr<TSettingsWindow> SettingsWindow;
     TBalanceRandom BalanceRandom;
     TTrafficLog TrafficLog;
     THistoryKeeper HistoryKeeper;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
     bool ConfigLoaded = false;
+    // Start-up read nuvaro.conf.orig, which is read again at every start.
+    bool ConfigFromOriginal = false;
     bool ShuttingDown = false;
 };
 

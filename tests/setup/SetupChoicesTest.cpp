@@ -129,5 +129,102 @@ TEST(FillFirstSetupConfig, BuildsServerRemoteAndTwoLocals) {
     }
 }
 
+// Whatever the first-run dialog writes, the settings window shows as choices that write the same
+// speeds, login, password and port again.
+TEST(ChoicesFromConfig, ShowWhatTheDialogWroteForEveryRow) {
+    for (int Type = 0; Type < 3; ++Type) {
+        for (int Ground = -1; Ground < 7; ++Ground) {
+            for (int Satellite = -1; Satellite < 10; ++Satellite) {
+                TSetupChoices Chosen{Type, Ground, Satellite, "login", "pass", "2040"};
+                if (Type == 1) Chosen.PortText = "2002";
+                TConfig Written;
+                FillFirstSetupConfig(Written, Chosen, "192.0.2.10");
+                const TSetupChoices Shown = ChoicesFromConfig(Written);
+                TConfig Again;
+                FillFirstSetupConfig(Again, Shown, "192.0.2.10");
+                const TRemoteParams& A = Written.GetRemote(0);
+                const TRemoteParams& B = Again.GetRemote(0);
+                const std::string Where = "type " + std::to_string(Type) + ", ground " +
+                                          std::to_string(Ground) + ", satellite " +
+                                          std::to_string(Satellite);
+                EXPECT_EQ(Shown.ConnectionType, Type == 0 ? 0 : Type) << Where;
+                EXPECT_EQ(B.Mru, A.Mru) << Where;
+                EXPECT_EQ(B.SpeedInMin, A.SpeedInMin) << Where;
+                EXPECT_EQ(B.SpeedInMax, A.SpeedInMax) << Where;
+                EXPECT_EQ(B.SpeedOutMax, A.SpeedOutMax) << Where;
+                EXPECT_EQ(Shown.Login, "login");
+                EXPECT_EQ(Shown.Passwd, "pass");
+                EXPECT_EQ(Shown.PortText, Chosen.PortText);
+            }
+        }
+    }
+}
+
+// Only the first remote's account and speeds and the first port change; the rest stays.
+TEST(ApplySetupChoices, ChangesTheFirstRemoteAndPortOnly) {
+    TConfig Config;
+    FillFirstSetupConfig(Config, {0, 3, -1, "old", "oldpass", "2002"}, "192.0.2.10");
+    Config.Server.AddPort(3000);
+    auto Second = std::make_unique<TRemoteParams>();
+    Second->Login = "second";
+    Second->SpeedInMax = 1;
+    Config.AddRemote(std::move(Second));
+    Config.GetRemote(0).FlushTime = 7;
+
+    ApplySetupChoices(Config, {1, 2, 4, "new", "newpass", "2046"});
+
+    const TRemoteParams& First = Config.GetRemote(0);
+    EXPECT_EQ(First.Login, "new");
+    EXPECT_EQ(First.Passwd, "newpass");
+    EXPECT_EQ(First.Mru, 1400);
+    EXPECT_EQ(First.SpeedInMin, 10000);
+    EXPECT_EQ(First.SpeedInMax, 50000);
+    EXPECT_EQ(First.SpeedOutMax, 7000);
+    EXPECT_EQ(First.FlushTime, 7);
+    EXPECT_EQ(First.ServerHost, "192.0.2.10");
+    EXPECT_EQ(First.LocalCount, 2);
+    EXPECT_EQ(Config.Server.Ports[0], 2046);
+    EXPECT_EQ(Config.Server.Ports[1], 3000);
+    EXPECT_EQ(Config.Server.PortCount, 2);
+    EXPECT_EQ(Config.GetRemote(1).Login, "second");
+    EXPECT_EQ(Config.GetRemote(1).SpeedInMax, 1);
+}
+
+// Speeds that no row gives and an absent port stay, unless the user picks other rows or a port.
+TEST(ApplySetupChoices, KeepsWhatIsStillAsShown) {
+    TConfig Config;
+    auto Remote = std::make_unique<TRemoteParams>();
+    Remote->SpeedInMin = 16000;
+    Remote->SpeedInMax = 25000;
+    Config.AddRemote(std::move(Remote));
+    TSetupChoices Choices = ChoicesFromConfig(Config);
+    Choices.Login = "new";
+
+    ApplySetupChoices(Config, Choices);
+    EXPECT_EQ(Config.GetRemote(0).Login, "new");
+    EXPECT_EQ(Config.GetRemote(0).Mru, 0);
+    EXPECT_EQ(Config.GetRemote(0).SpeedInMax, 25000);
+    EXPECT_EQ(Config.Server.PortCount, 0);
+
+    Choices.GroundSpeed = 0;
+    Choices.PortText = "2100";
+    ApplySetupChoices(Config, Choices);
+    EXPECT_EQ(Config.GetRemote(0).Mru, 1400);
+    EXPECT_EQ(Config.GetRemote(0).SpeedInMin, 0);
+    EXPECT_EQ(Config.GetRemote(0).SpeedOutMax, 1000);
+    EXPECT_EQ(Config.Server.PortCount, 1);
+    EXPECT_EQ(Config.Server.Ports[0], 2100);
+}
+
+TEST(UsablePort, TakesOnlyAWholeNumberOfAPort) {
+    const std::pair<const char*, std::optional<int32_t>> Cases[] = {
+        {"2002", 2002},          {"1", 1},
+        {"65535", 65535},        {"0", std::nullopt},
+        {"65536", std::nullopt}, {"-5", std::nullopt},
+        {"", std::nullopt},      {"20a", std::nullopt},
+    };
+    for (const auto& [Text, Port] : Cases) EXPECT_EQ(UsablePort(Text), Port) << Text;
+}
+
 }  // namespace
 }  // namespace nuvaro

@@ -547,6 +547,10 @@ TEST_F(ShellProcessTest, HistoryComesFromTheRunningShellElseFromItsFile) {
         EXPECT_EQ(Run({"--history", "--csv"}).Out, Csv);
         const TRunResult Opened = Run({"--click", "TrafficHistory1"});
         EXPECT_NE(Opened.Out.find("\ndialog\tTraffic history\n"), std::string::npos) << Opened.Out;
+        // The settings window holds the password; the status never shows it.
+        const TRunResult Settings = Run({"--click", "Settings1"});
+        EXPECT_NE(Settings.Out.find("\ndialog\tSettings\n"), std::string::npos) << Settings.Out;
+        EXPECT_EQ(Settings.Out.find("secret"), std::string::npos) << Settings.Out;
 
         if (How == "click")
             ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);

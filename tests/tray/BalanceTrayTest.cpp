@@ -58,5 +58,48 @@ TEST_F(TTrayTest, AHungBalanceQueryFreezesNeitherTheMenuNorShutDown) {
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(Daemon))) << Daemon;
 }
 
+// The settings window of the real program, driven as a user would: a new port typed over the old
+// one and Enter. The file holds it, the daemon is started again, and the balance comes through
+// the new daemon.
+TEST_F(TTrayTest, ThePortChangedInTheSettingsWindowRestartsTheDaemon) {
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort));
+    ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
+    std::vector<pid_t> Before;
+    ASSERT_TRUE(WaitUntil([&] { return !(Before = Shell->DaemonPids()).empty(); }, 30s));
+
+    const TStatus Opened = Shell->Click("Settings1");
+    EXPECT_NE(Opened.Raw.find("\ndialog\tSettings\n"), std::string::npos) << Opened.Raw;
+    EXPECT_EQ(Opened.Raw.find(kPasswd), std::string::npos) << Opened.Raw;
+    std::vector<TWindowInfo> Windows;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(Windows = Desktop->WindowsNamed("Settings")).empty(); }, 30s));
+    const std::string Window = std::to_string(Windows.front().Id);
+    // The port's box, where the account page puts it (tests/setup's picture shows the place).
+    ASSERT_TRUE(Desktop->Xdotool({"mousemove", "--window", Window, "290", "216", "click", "1"}));
+    ASSERT_TRUE(Desktop->Xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(Desktop->Xdotool({"type", "2100"}));
+    ASSERT_TRUE(Desktop->Xdotool({"key", "Return"}));
+
+    std::string Saved;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Saved = ReadFile(Shell->PathOf("nuvaro.conf"));
+            return Saved.find("  port = 2100\r\n") != std::string::npos;
+        },
+        30s))
+        << Saved;
+    std::vector<pid_t> After;
+    EXPECT_TRUE(
+        WaitUntil([&] { return !(After = Shell->DaemonPids()).empty() && After != Before; }, 30s));
+    TStatus Status;
+    EXPECT_TRUE(Shell->WaitStatus(
+        [](const TStatus& Now) {
+            return Now.Caption("Balance0001") == kBalanceCaption &&
+                   Now.Raw.find("dialog\t") == std::string::npos;
+        },
+        Status))
+        << Status.Raw;
+}
+
 }  // namespace
 }  // namespace nuvaro

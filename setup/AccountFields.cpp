@@ -1,0 +1,227 @@
+#include "setup/AccountFields.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+#include <array>
+
+#include "setup/CodePage.h"
+
+namespace nuvaro {
+
+namespace {
+
+const QStringList ConnectionTypes{
+    QStringLiteral("GPRS/DialUp/ADSL без спутника"),
+    QStringLiteral("Спутниковое соединение с VPN/OpenVPN"),
+    QStringLiteral("Спутниковое соединение без VPN"),
+};
+
+const QStringList Providers{
+    QStringLiteral("Spacegate Sesat-1"),
+    QStringLiteral("Spacegate W6/T12"),
+    QStringLiteral("Raduga (I904/AM1/Yamal/ABS1)"),
+    QStringLiteral("Raduga AM22"),
+    QStringLiteral("SpectrumSat"),
+    QStringLiteral("PlanetSky"),
+};
+
+const QStringList GroundSpeeds{
+    QStringLiteral("16-56KBit (GPRS, DialUp)"),
+    QStringLiteral("ADSL 64/64"),
+    QStringLiteral("ADSL 128/64"),
+    QStringLiteral("ADSL 256/128"),
+    QStringLiteral("ADSL 512/256"),
+    QStringLiteral("ADSL 1024/512"),
+    QStringLiteral("ADSL 2048/512"),
+};
+
+const QStringList SatelliteSpeeds{
+    QStringLiteral("64 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("125 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("250 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("500 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("500 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+    QStringLiteral("1000 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("1000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+    QStringLiteral("2000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("4000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                   "Money итд.)"),
+    QStringLiteral("4000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+};
+
+// Typed text counts only when it spells an item exactly: then that item is selected, otherwise
+// the box has no selection and keeps the typed text.
+void SelectTypedItem(QComboBox* Box) {
+    QLineEdit* Edit = Box->lineEdit();
+    const QString Text = Edit->text();
+    const int Match = Box->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (Match == Box->currentIndex()) return;
+    const int Cursor = Edit->cursorPosition();
+    {
+        // Selecting rewrites the text (emptied for no selection); the change is reported once.
+        const QSignalBlocker Blocker(Box);
+        Box->setCurrentIndex(Match);
+        Edit->setText(Text);
+        Edit->setCursorPosition(Cursor);
+    }
+}
+
+}  // namespace
+
+TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("AccountFields"));
+    auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
+        auto* Label = new QLabel(Text, this);
+        Label->setObjectName(QLatin1String(Name));
+        Label->move(Left, Top);
+        Label->adjustSize();
+        return Label;
+    };
+    Label3 = MakeLabel("Label3", 24, 19, QStringLiteral("Тип соединения"));
+    Label4 = MakeLabel("Label4", 24, 42, QStringLiteral("Провайдер/Спутник"));
+    Label9 = MakeLabel("Label9", 24, 66, QStringLiteral("Скорость наземного канала"));
+    Label10 = MakeLabel("Label10", 24, 90, QStringLiteral("Скорость спутникового канала"));
+    Label1 = MakeLabel("Label1", 24, 115, QStringLiteral("login = "));
+    Label2 = MakeLabel("Label2", 24, 139, QStringLiteral("passwd = "));
+    Label5 = MakeLabel("Label5", 24, 163, QStringLiteral("port ="));
+
+    auto MakeEdit = [this](const char* Name, int Top) {
+        auto* Edit = new QLineEdit(this);
+        Edit->setObjectName(QLatin1String(Name));
+        Edit->setGeometry(189, Top, 167, 21);
+        return Edit;
+    };
+    Edit1 = MakeEdit("Edit1", 112);
+    Edit2 = MakeEdit("Edit2", 136);
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit5 = MakeEdit("Edit5", 160);
+    for (QLineEdit* Edit : {Edit1, Edit2}) Edit->setValidator(new TCodePageValidator(Edit));
+
+    ComboBox1 = MakeComboBox("ComboBox1", 16, ConnectionTypes, &TAccountFields::ComboBox1Change);
+    ComboBox2 = MakeComboBox("ComboBox2", 39, Providers, &TAccountFields::ComboBox2Change);
+    ComboBox3 = MakeComboBox("ComboBox3", 63, GroundSpeeds, &TAccountFields::ComboBox2Change);
+    ComboBox4 = MakeComboBox("ComboBox4", 87, SatelliteSpeeds, &TAccountFields::ComboBox2Change);
+
+    // A screen reader names each field by its label's text.
+    const std::pair<QWidget*, QLabel*> Named[] = {
+        {ComboBox1, Label3}, {ComboBox2, Label4}, {ComboBox3, Label9}, {ComboBox4, Label10},
+        {Edit1, Label1},     {Edit2, Label2},     {Edit5, Label5}};
+    for (const auto& [Field, Label] : Named) {
+        Field->setAccessibleName(Label->text().remove(QLatin1Char('=')).trimmed());
+        Label->setBuddy(Field);
+    }
+
+    {
+        // The start state is the form's own, not a change by the user.
+        const QSignalBlocker Blocker(ComboBox1);
+        ComboBox1->setCurrentIndex(0);
+    }
+    ComboBox2->setEnabled(false);
+    ComboBox4->setEnabled(false);
+
+    QWidget* const TabOrder[] = {Edit1, Edit2, Edit5, ComboBox1, ComboBox2, ComboBox3, ComboBox4};
+    for (size_t I = 1; I < std::size(TabOrder); ++I) setTabOrder(TabOrder[I - 1], TabOrder[I]);
+    setFixedSize(458, 190);
+}
+
+QComboBox* TAccountFields::MakeComboBox(const char* Name, int Top, const QStringList& Items,
+                                        void (TAccountFields::*OnChange)()) {
+    auto* Box = new QComboBox(this);
+    Box->setObjectName(QLatin1String(Name));
+    Box->setGeometry(189, Top, 265, 21);
+    Box->setEditable(true);
+    // Typed text is never added as an item nor completed into one.
+    Box->setInsertPolicy(QComboBox::NoInsert);
+    Box->setCompleter(nullptr);
+    Box->addItems(Items);
+    Box->setCurrentIndex(-1);
+    // Long items stay readable in the open list, which may be wider than the box.
+    Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) + 2 * Box->view()->frameWidth());
+
+    // A chosen item shows from its start, as long items do not fit the box; in the focused box
+    // it is selected whole, so that typing replaces it.
+    connect(Box, &QComboBox::currentIndexChanged, Box, [Box] {
+        QLineEdit* Edit = Box->lineEdit();
+        if (Edit->hasFocus()) {
+            Edit->setSelection(Edit->text().size(), -Edit->text().size());
+        } else {
+            Edit->setCursorPosition(0);
+        }
+    });
+    connect(Box, &QComboBox::currentIndexChanged, this, OnChange);
+    connect(Box->lineEdit(), &QLineEdit::textEdited, this, [this, Box, OnChange] {
+        SelectTypedItem(Box);
+        (this->*OnChange)();
+    });
+    return Box;
+}
+
+void TAccountFields::ComboBox1Change() {
+    switch (ComboBox1->currentIndex()) {
+        case 0:
+            ComboBox2->setEnabled(false);
+            ComboBox4->setEnabled(false);
+            break;
+        case 1:
+            ComboBox2->setEnabled(false);
+            ComboBox4->setEnabled(true);
+            break;
+        case 2:
+            ComboBox2->setEnabled(true);
+            ComboBox4->setEnabled(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void TAccountFields::ComboBox2Change() {
+    const int Provider = ComboBox2->currentIndex();
+    if (Provider < 0 || static_cast<size_t>(Provider) >= ProviderPorts.size()) return;
+    Edit5->setText(QString::number(ProviderPorts[static_cast<size_t>(Provider)]));
+}
+
+TSetupChoices TAccountFields::Choices() const {
+    TSetupChoices Result;
+    Result.ConnectionType = ComboBox1->currentIndex();
+    Result.GroundSpeed = ComboBox3->currentIndex();
+    Result.SatelliteSpeed = ComboBox4->currentIndex();
+    Result.Login = ToCodePage(Edit1->text());
+    Result.Passwd = ToCodePage(Edit2->text());
+    Result.PortText = ToCodePage(Edit5->text());
+    return Result;
+}
+
+void TAccountFields::SetChoices(const TSetupChoices& Choices) {
+    const QString Port = FromCodePage(Choices.PortText);
+    int Provider = -1;
+    for (size_t I = 0; I < ProviderPorts.size(); ++I)
+        if (Port == QString::number(ProviderPorts[I])) Provider = static_cast<int>(I);
+    {
+        // What is shown is the configuration's, not a change by the user: no box puts its port.
+        const QSignalBlocker Blockers[] = {QSignalBlocker(ComboBox1), QSignalBlocker(ComboBox2),
+                                           QSignalBlocker(ComboBox3), QSignalBlocker(ComboBox4)};
+        ComboBox1->setCurrentIndex(Choices.ConnectionType);
+        ComboBox2->setCurrentIndex(Provider);
+        ComboBox3->setCurrentIndex(Choices.GroundSpeed);
+        ComboBox4->setCurrentIndex(Choices.SatelliteSpeed);
+    }
+    // Long items show from their start, as a chosen one does.
+    for (QComboBox* Box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
+        Box->lineEdit()->setCursorPosition(0);
+    ComboBox1Change();
+    Edit1->setText(FromCodePage(Choices.Login));
+    Edit2->setText(FromCodePage(Choices.Passwd));
+    Edit5->setText(Port);
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include "setup/SetupChoices.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace nuvaro {
+
+// The account and channel fields of the first-run dialog, laid out in its pixels: connection
+// type, provider, channel speeds, login, password and port, with their labels. The first-run
+// dialog and the settings window both hold one.
+class TAccountFields : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TAccountFields(QWidget* Parent = nullptr);
+
+    // Enables the provider and satellite-speed boxes that the chosen connection type needs.
+    void ComboBox1Change();
+    // Puts the chosen provider's port into Edit5; shared by ComboBox2, ComboBox3 and ComboBox4.
+    void ComboBox2Change();
+
+    // The fields' state as the configuration takes it: selections and Windows-1251 texts.
+    TSetupChoices Choices() const;
+    // Shows these choices; the provider is the one whose port the port text is, if any.
+    void SetChoices(const TSetupChoices& Choices);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit5;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QComboBox* ComboBox3;
+    QComboBox* ComboBox4;
+
+private:
+    QComboBox* MakeComboBox(const char* Name, int Top, const QStringList& Items,
+                            void (TAccountFields::*OnChange)());
+};
+
+}  // namespace nuvaro
