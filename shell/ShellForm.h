@@ -20,6 +20,8 @@
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Seams.h"
+#include "shell/SystemProxySwitch.h"
+#include "sysproxy/ChooseBackend.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
 
@@ -40,6 +42,8 @@ struct TShellSeams {
     // The monthly limit's notices, apart from those of the daemon's end, which they never replace.
     INotifier& LimitNotifier;
     TProgramSettings& ProgramSettings;
+    // The desktop's proxy setting "Use for all applications" changes, or why there is none.
+    const TBackendChoice& SystemProxy;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -106,6 +110,9 @@ public:
 
     QCoro::Task<> SatBalance0001Click();
 
+    // "Use for all applications": the choice turned and kept, the desktop's proxy following it.
+    QCoro::Task<> SystemProxy1Click();
+
     // The server handlers (EuropeServer1Click ... USAserver1Click) share this body.
     QCoro::Task<> ServerClick(const TKnownServer& Server);
     // The speed handlers (gprs1Click ... N1MBit2Click) share this body.
@@ -137,6 +144,10 @@ private:
     void HistoryChanged();
     void ShowHistoryInWindow();
     void TellMonthlyLimit();
+    // The desktop's proxy points at the daemon while the choice is on and the daemon runs and
+    // accepts connections; else the user's own setting is back.
+    QCoro::Task<> FollowSystemProxy();
+    void PrepareSystemProxyItem();
 
     TSettings Settings;
     TShellSeams Seams;
@@ -153,6 +164,9 @@ private:
     THistoryKeeper HistoryKeeper;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
+    TSystemProxySwitch SystemProxy;
+    // Started by the shell and not ended since (by itself or by the shell).
+    bool DaemonRunning = false;
     bool ConfigLoaded = false;
     bool ShuttingDown = false;
 };

@@ -44,6 +44,7 @@ const TMenuLine kStartMenu[] = {
     {"N512KBit1", "512Kbit", "-"},
     {"N1MBit2", "1Mbit+", "-"},
     {"N4", "-", "-"},
+    {"SystemProxy1", "Use for all applications", "disabled"},
     {"RestartNuvaro1", "Restart Nuvaro", "-"},
     {"N1", "-", "-"},
     {"EuropeServer1", "EU server", "checked"},
