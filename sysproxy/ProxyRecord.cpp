@@ -101,8 +101,9 @@ std::optional<TProxyRecord> ParseProxyRecord(const std::string& Text) {
     return Record;
 }
 
-std::vector<std::string> MergeBypass(const std::vector<std::string>& Users) {
-    std::vector<std::string> Merged = kLocalBypass;
+std::vector<std::string> MergeBypass(const std::vector<std::string>& Users,
+                                     const std::vector<std::string>& Local) {
+    std::vector<std::string> Merged = Local;
     for (const std::string& Entry : Users)
         if (!Entry.empty() && std::find(Merged.begin(), Merged.end(), Entry) == Merged.end())
             Merged.push_back(Entry);

@@ -24,11 +24,12 @@ std::string FormatProxyRecord(const TProxyRecord& Record);
 // The record of that text, or none when it is not one.
 std::optional<TProxyRecord> ParseProxyRecord(const std::string& Text);
 
-// The bypass list the proxy is set with: the local addresses first, then the user's own entries
-// in their order, each once.
-std::vector<std::string> MergeBypass(const std::vector<std::string>& Users);
-
-// The entries that always go around the daemon.
+// The entries that always go around the daemon: localhost, 127.0.0.0/8 and ::1.
 extern const std::vector<std::string> kLocalBypass;
+
+// The bypass list the proxy is set with: the local addresses (as the desktop writes them) first,
+// then the user's own entries in their order, each once.
+std::vector<std::string> MergeBypass(const std::vector<std::string>& Users,
+                                     const std::vector<std::string>& Local = kLocalBypass);
 
 }  // namespace nuvaro
