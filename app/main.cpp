@@ -89,8 +89,9 @@ int RunTray(int Argc, char** Argv) {
     const std::unique_ptr<INotifier> Notifier = MakeNotifier(Balloon);
     const std::unique_ptr<INotifier> LimitNotifier = MakeNotifier(Balloon);
     TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
-    TShellForm Form(
-        Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier, ProgramSettings});
+    const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
+    TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier,
+                               ProgramSettings, SystemProxy});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();

@@ -10,7 +10,7 @@ constexpr EMenuKind Sub = EMenuKind::Submenu;
 using H = EMenuHandler;
 }  // namespace
 
-const std::array<TMenuEntry, 38> MenuEntries = {{
+const std::array<TMenuEntry, 39> MenuEntries = {{
     {"Balance0001", "Balance: 0.00", "", Command, H::Balance},
     {"SatBalance0001", "Sat Balance: 0.00", "", Command, H::SatBalance},
     {"N5", "-", "", Line, H::None},
@@ -39,6 +39,7 @@ const std::array<TMenuEntry, 38> MenuEntries = {{
     {"N512KBit1", "512Kbit", "speedout1", Check, H::Speed},
     {"N1MBit2", "1Mbit+", "speedout1", Check, H::Speed},
     {"N4", "-", "", Line, H::None},
+    {"SystemProxy1", "Use for all applications", "", Check, H::SystemProxy},
     {"Settings1", "Settings…", "", Command, H::Settings},
     {"RestartNuvaro1", "Restart Nuvaro", "", Command, H::Restart},
     {"N1", "-", "", Line, H::None},

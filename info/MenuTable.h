@@ -17,6 +17,7 @@ enum class EMenuHandler {
     Speed,           // gprs1Click ... N1MBit2Click: the speed row of that item
     ShutDown,        // ShutDown1Click
     TrafficHistory,  // TrafficHistory1Click: opens the history window
+    SystemProxy,     // SystemProxy1Click: the desktop's proxy pointed at the daemon, or put back
     Settings,        // Settings1Click: opens the settings window
 };
 
@@ -30,7 +31,7 @@ struct TMenuEntry {
 };
 
 // The whole menu, top to bottom, each submenu's items right after the submenu.
-extern const std::array<TMenuEntry, 38> MenuEntries;
+extern const std::array<TMenuEntry, 39> MenuEntries;
 
 // The entry of that name, or nullptr.
 const TMenuEntry* FindMenuEntry(std::string_view Name);

@@ -16,6 +16,7 @@ const QString kLimitStartDay = QStringLiteral("history/limitStartDay");
 const QString kNoticeMonth = QStringLiteral("history/noticeMonthStart");
 const QString kNoticeLimitBytes = QStringLiteral("history/noticeLimitBytes");
 const QString kNoticeTold = QStringLiteral("history/noticeTold");
+const QString kProxyForAll = QStringLiteral("proxy/useForAllApplications");
 
 // A whole number within [Low, High], or Default.
 qulonglong Number(const QSettings& File, const QString& Key, qulonglong Low, qulonglong High,
@@ -90,6 +91,7 @@ void TProgramSettings::Read() {
     Notices.Told = Told == 100  ? ELimitNotice::Percent100
                    : Told == 80 ? ELimitNotice::Percent80
                                 : ELimitNotice::None;
+    ProxyForAll = Number(*File, kProxyForAll, 0, 1, 0) == 1;
 }
 
 void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
@@ -100,6 +102,13 @@ void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
     File->setValue(kNoticeTold, State.Told == ELimitNotice::Percent100  ? 100
                                 : State.Told == ELimitNotice::Percent80 ? 80
                                                                         : 0);
+    File->sync();
+}
+
+void TProgramSettings::SetUseProxyForAllApplications(bool On) {
+    ProxyForAll = On;
+    if (!File) return;
+    File->setValue(kProxyForAll, On ? 1 : 0);
     File->sync();
 }
 

@@ -30,6 +30,10 @@ public:
     TLimitNoticeState LimitNotices() const { return Notices; }
     void SetLimitNotices(const TLimitNoticeState& State);
 
+    // Whether the desktop's proxy points at the daemon while it runs; off by default.
+    bool UseProxyForAllApplications() const { return ProxyForAll; }
+    void SetUseProxyForAllApplications(bool On);
+
 private:
     void Read();
 
@@ -37,6 +41,7 @@ private:
     QString LoadProblem;
     TMonthlyLimit Limit;
     TLimitNoticeState Notices;
+    bool ProxyForAll = false;
 };
 
 }  // namespace nuvaro

@@ -30,6 +30,7 @@ constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kHistoryFile = "./nuvaro-history.txt";
+constexpr const char* kProxyRecordFile = "./nuvaro-proxy-restore.txt";
 constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
 constexpr const char* kCannotStartMessage = "Не могу запустить Nuvaro!!!";
 constexpr int kRestartWaitMs = 1000;
@@ -44,7 +45,9 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       Tray(std::make_unique<TTrayIcon>(kTrayId, kTrayTitle)),
       IdleIcon(LoadTrayIcon(IdleIconName)),
       RunningIcon(LoadTrayIcon(RunningIconName)),
-      HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs) {
+      HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs),
+      SystemProxy(Seams.SystemProxy.Backend.get(), QString::fromStdString(Seams.SystemProxy.Reason),
+                  kProxyRecordFile) {
     Tray->setIcon(IdleIcon);
     ShowTodayInToolTip();
     connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::HistoryChanged);
@@ -52,6 +55,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     Tray->setContextMenu(Menu.Root());
     Seams.Daemon.SetExitHandler([this](TDaemonExit How) { DaemonEnded(How); });
     BindHandlers();
+    PrepareSystemProxyItem();
     Timer.setObjectName("Timer1");
     Timer.setInterval(Settings.StatsIntervalMs);
     // At most one tick waits; one that falls due while a handler runs comes after it.
@@ -65,6 +69,7 @@ TShellForm::~TShellForm() {
     Seams.Http.CancelAll();
     Seams.Daemon.SetExitHandler({});
     Tray->hide();
+    SystemProxy.PutBackQuietly();
     Seams.Daemon.Stop();
     HistoryKeeper.Stop();
 }
@@ -112,6 +117,9 @@ void TShellForm::BindHandlers() {
             case EMenuHandler::TrafficHistory:
                 Handlers[Name] = [this] { return TrafficHistory1Click(); };
                 break;
+            case EMenuHandler::SystemProxy:
+                Handlers[Name] = [this] { return SystemProxy1Click(); };
+                break;
             case EMenuHandler::Settings:
                 Handlers[Name] = [this] { return Settings1Click(); };
                 break;
@@ -146,8 +154,10 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     // its turn.
     const auto Handler = Handlers.find(Name);
     THandler Run = Handler != Handlers.end() ? Handler->second : THandler();
-    // The history's window shows what was kept, with or without a configuration.
-    const bool NeedsConfig = Entry == nullptr || Entry->Handler != EMenuHandler::TrafficHistory;
+    // The history's window shows what was kept, and the proxy choice is kept, with or without a
+    // configuration.
+    const bool NeedsConfig = Entry == nullptr || (Entry->Handler != EMenuHandler::TrafficHistory &&
+                                                  Entry->Handler != EMenuHandler::SystemProxy);
     Commands.Post(
         [this, Run, NeedsConfig]() -> QCoro::Task<> {
             // Every other handler works on the configuration: before one is loaded (none was
@@ -202,6 +212,8 @@ QCoro::Task<> TShellForm::Tick() {
 }
 
 QCoro::Task<> TShellForm::RunStartup() {
+    // A setting left behind by a run that did not end goes back before anything else.
+    SystemProxy.PutBackLeftover();
     // A history file that did not read was set aside: the user hears of it once.
     if (const std::string Problem = HistoryKeeper.TakeLoadProblem(); !Problem.empty())
         ShowMessage(Problem);
@@ -271,19 +283,28 @@ void TShellForm::SaveConfig() {
 QCoro::Task<> TShellForm::StartDaemon() {
     if (ShuttingDown) co_return;
     if (!Seams.Daemon.Start()) {
+        DaemonRunning = false;
+        SystemProxy.PutBack();
         ShowMessage(kCannotStartMessage);
         co_return;
     }
+    DaemonRunning = true;
     co_await Balance0001Click();
+    co_await FollowSystemProxy();
 }
 
+// The desktop's proxy stays: a start follows (restart, switch), or ShutDown has put it back.
 void TShellForm::StopDaemon() {
+    DaemonRunning = false;
     Seams.Daemon.Stop();
     SetTrayIcon(ETrayPicture::IdleIcon);
 }
 
 void TShellForm::DaemonEnded(const TDaemonExit& How) {
     // Only a daemon's own end comes here: the shell's stops (restart, switch, ShutDown) do not.
+    DaemonRunning = false;
+    // No program is left pointing at a dead port while the user reads of it.
+    SystemProxy.PutBackQuietly();
     SetTrayIcon(ETrayPicture::IdleIcon);
     if (ShuttingDown) return;
     const TDaemonEndNotice Notice =
@@ -311,6 +332,7 @@ void TShellForm::ShutDown1Click() {
     Seams.Sleeper.CancelAll();
     Seams.Http.CancelAll();
     Tray->hide();
+    SystemProxy.PutBackQuietly();
     StopDaemon();
     HistoryKeeper.Stop();
     if (HistoryWindow) HistoryWindow->hide();

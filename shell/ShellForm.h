@@ -20,6 +20,8 @@
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Seams.h"
+#include "shell/SystemProxySwitch.h"
+#include "sysproxy/ChooseBackend.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
 
@@ -42,6 +44,8 @@ struct TShellSeams {
     // The monthly limit's notices, apart from those of the daemon's end, which they never replace.
     INotifier& LimitNotifier;
     TProgramSettings& ProgramSettings;
+    // The desktop's proxy setting "Use for all applications" changes, or why there is none.
+    const TBackendChoice& SystemProxy;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -108,6 +112,8 @@ public:
 
     QCoro::Task<> SatBalance0001Click();
 
+    // "Use for all applications": the choice turned and kept, the desktop's proxy following it.
+    QCoro::Task<> SystemProxy1Click();
     // Opens the settings window filled with the loaded configuration, or raises it when open.
     QCoro::Task<> Settings1Click();
     // The open settings window, or nullptr.
@@ -144,6 +150,10 @@ private:
     void HistoryChanged();
     void ShowHistoryInWindow();
     void TellMonthlyLimit();
+    // The desktop's proxy points at the daemon while the choice is on and the daemon runs and
+    // accepts connections; else the user's own setting is back.
+    QCoro::Task<> FollowSystemProxy();
+    void PrepareSystemProxyItem();
     // The settings window's OK: the configuration's change saved and the daemon restarted when
     // what it reads changed; the session's start set.
     QCoro::Task<> ApplySettings(TSetupChoices Choices, bool StartWithSession);
@@ -164,6 +174,9 @@ private:
     THistoryKeeper HistoryKeeper;
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
+    TSystemProxySwitch SystemProxy;
+    // Started by the shell and not ended since (by itself or by the shell).
+    bool DaemonRunning = false;
     bool ConfigLoaded = false;
     // Start-up read nuvaro.conf.orig, which is read again at every start.
     bool ConfigFromOriginal = false;

@@ -39,6 +39,7 @@ TEST(PopupMenuTest, HoldsEveryItemInOrderWithItsCaption) {
               "N512KBit1\t512Kbit\t-\n"
               "N1MBit2\t1Mbit+\t-\n"
               "N4\t-\t-\n"
+              "SystemProxy1\tUse for all applications\t-\n"
               "Settings1\tSettings…\t-\n"
               "RestartNuvaro1\tRestart Nuvaro\t-\n"
               "N1\t-\t-\n"

@@ -25,12 +25,15 @@ TEST(ProgramSettingsTest, WhatIsSetIsReadByTheNextRun) {
         EXPECT_EQ(Settings.TakeLoadProblem(), "");
         EXPECT_EQ(Settings.MonthlyLimit(), TMonthlyLimit{});
         EXPECT_EQ(Settings.LimitNotices(), TLimitNoticeState{});
+        EXPECT_FALSE(Settings.UseProxyForAllApplications());
         Settings.SetMonthlyLimit(Limit);
         Settings.SetLimitNotices(Told);
+        Settings.SetUseProxyForAllApplications(true);
     }
     TProgramSettings Next(Q(Path));
     EXPECT_EQ(Next.MonthlyLimit(), Limit);
     EXPECT_EQ(Next.LimitNotices(), Told);
+    EXPECT_TRUE(Next.UseProxyForAllApplications());
 }
 
 // A file that does not read keeps its bytes under another name; the run goes on with defaults,

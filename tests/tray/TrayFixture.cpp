@@ -94,6 +94,8 @@ TEnv TTrayTest::ShellEnv() const {
     // The daemon sits in the working directory under its default name.
     Env["NUVARO_DAEMON"] = "";
     Env["NUVARO_HTTP_TIMEOUT"] = "10";
+    // A desktop without a proxy setting the shell changes: the user's own is never touched.
+    Env["XDG_CURRENT_DESKTOP"] = "X-Nuvaro-Test";
     // Every request goes through the daemon's proxy alone, whatever the test's environment holds.
     for (const char* Proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
                               "all_proxy", "NO_PROXY", "no_proxy"})

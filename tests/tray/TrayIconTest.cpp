@@ -44,6 +44,7 @@ const TMenuLine kStartMenu[] = {
     {"N512KBit1", "512Kbit", "-"},
     {"N1MBit2", "1Mbit+", "-"},
     {"N4", "-", "-"},
+    {"SystemProxy1", "Use for all applications", "disabled"},
     {"Settings1", "Settings…", "-"},
     {"RestartNuvaro1", "Restart Nuvaro", "-"},
     {"N1", "-", "-"},

@@ -1,0 +1,63 @@
+// "Use for all applications": the desktop's proxy pointed at the daemon while it runs.
+#include <QAction>
+#include <QMenu>
+
+#include "shell/PortCheck.h"
+#include "shell/ShellForm.h"
+
+namespace nuvaro {
+
+namespace {
+
+// The daemon may take a moment to listen after its start: it is asked a few times before the
+// setting is left alone until the next start.
+constexpr int kConnectTries = 10;
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kConnectPauseMs = 300;
+
+}  // namespace
+
+void TShellForm::PrepareSystemProxyItem() {
+    QAction* Action = Item(QStringLiteral("SystemProxy1"));
+    Action->setChecked(Seams.ProgramSettings.UseProxyForAllApplications());
+    if (SystemProxy.Available()) return;
+    Action->setEnabled(false);
+    Action->setToolTip(SystemProxy.Reason());
+    Menu.Root()->setToolTipsVisible(true);
+}
+
+QCoro::Task<> TShellForm::SystemProxy1Click() {
+    const bool On = !Seams.ProgramSettings.UseProxyForAllApplications();
+    Seams.ProgramSettings.SetUseProxyForAllApplications(On);
+    Item(QStringLiteral("SystemProxy1"))->setChecked(On);
+    co_await FollowSystemProxy();
+}
+
+QCoro::Task<> TShellForm::FollowSystemProxy() {
+    const auto Wanted = [this] {
+        return Seams.ProgramSettings.UseProxyForAllApplications() && DaemonRunning &&
+               !ShuttingDown && SystemProxy.Available();
+    };
+    if (!Wanted()) {
+        SystemProxy.PutBack();
+        co_return;
+    }
+    // Set before a restart the shell made: it stayed through the gap.
+    if (SystemProxy.IsSet()) {
+        SystemProxy.Set(ProxyHost, ProxyPort);
+        co_return;
+    }
+    for (int Try = 0; Try < kConnectTries; ++Try) {
+        if (Try > 0) co_await Seams.Sleeper.Wait(kConnectPauseMs);
+        const bool Accepts =
+            co_await PortAccepts(QString::fromStdString(ProxyHost), ProxyPort, kConnectTimeoutMs);
+        // The daemon may have ended, or the choice turned, meanwhile.
+        if (!Wanted()) co_return;
+        if (Accepts) {
+            SystemProxy.Set(ProxyHost, ProxyPort);
+            co_return;
+        }
+    }
+}
+
+}  // namespace nuvaro

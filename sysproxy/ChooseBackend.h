@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "info/Settings.h"
+#include "sysproxy/ProxyBackend.h"
+
+namespace nuvaro {
+
+// The desktop's proxy setting the shell can change, or none with the reason the user is told.
+struct TBackendChoice {
+    std::unique_ptr<IProxyBackend> Backend;
+    std::string Reason;  // empty when there is a backend
+};
+
+// KDE when XDG_CURRENT_DESKTOP names it; GNOME's settings when their schema is installed and the
+// desktop is one that reads them (GNOME, Cinnamon, Budgie, Unity) or none is named; else none.
+TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv);
+
+}  // namespace nuvaro

@@ -1,0 +1,11 @@
+#include "sysproxy/ChooseBackend.h"
+#include "sysproxy/WinInetProxy.h"
+
+namespace nuvaro {
+
+// Every Windows user has WinINet's setting.
+TBackendChoice ChooseProxyBackend(const TEnvFn&) {
+    return {MakeWinInetProxy(), {}};
+}
+
+}  // namespace nuvaro

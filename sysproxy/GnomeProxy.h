@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "sysproxy/ProxyBackend.h"
+
+namespace nuvaro {
+
+// True when GSettings knows GNOME's proxy schema (org.gnome.system.proxy).
+bool GnomeProxySchemaInstalled();
+
+// GNOME's proxy setting through GSettings: org.gnome.system.proxy's mode, autoconfig-url and
+// ignore-hosts, and the host and port of its http and https children. Values are kept in
+// GVariant's text, so that any value comes back as it was; a key the user never set is reset to
+// the schema's default. Needs GnomeProxySchemaInstalled().
+std::unique_ptr<IProxyBackend> MakeGnomeProxy();
+
+}  // namespace nuvaro

@@ -1,0 +1,159 @@
+#include <QAction>
+#include <QTcpServer>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/shell/FormFixture.h"
+
+namespace nuvaro::test {
+namespace {
+
+const TProxyKeys kUsers = {{"mode", "auto"}, {"url", "http://wpad.example/proxy.pac"}};
+
+// The desktop's setting in memory: each write is told as "proxy <mode>".
+class TFakeProxyBackend final : public IProxyBackend {
+public:
+    explicit TFakeProxyBackend(TEvents& Log) : Events(Log) {}
+    std::string Desktop() const override { return "fake"; }
+    TProxyKeys Read() override { return Keys; }
+    void Write(const TProxyKeys& NewKeys) override {
+        Keys = NewKeys;
+        Events.push_back("proxy " + Keys["mode"].value_or(""));
+    }
+    TProxyKeys Ours(const TProxyKeys& Previous, const std::string& Host, int Port) override {
+        TProxyKeys Result = Previous;
+        Result["mode"] = "manual " + Host + ":" + std::to_string(Port);
+        return Result;
+    }
+
+    TProxyKeys Keys = kUsers;
+
+private:
+    TEvents& Events;
+};
+
+// The daemon's proxy port stands open while Listener listens.
+class SystemProxyTest : public FormTest {
+protected:
+    SystemProxyTest() {
+        Listener.listen(QHostAddress::LocalHost);
+        auto Owned = std::make_unique<TFakeProxyBackend>(Events);
+        Backend = Owned.get();
+        SystemProxy.Backend = std::move(Owned);
+        ProgramSettings.SetUseProxyForAllApplications(true);
+    }
+
+    std::string Ours() const {
+        return "proxy manual 127.0.0.1:" + std::to_string(Listener.serverPort());
+    }
+
+    // Starts the shell and waits until start-up has run to its end.
+    void Start() {
+        StartWith(
+            std::string(kServer) + Remote("a", kEu) +
+            Local("a", "127.0.0.1:" + std::to_string(Listener.serverPort()), "service_int = 0"));
+        ClickAndWait("N4");
+    }
+
+    // Clicks the item and waits until its command has run to its end.
+    void ClickAndWait(const char* Name) {
+        bool Done = false;
+        ASSERT_TRUE(Form().Click(Name, [&Done] { Done = true; }).isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&Done] { return Done; }, 20000));
+    }
+
+    bool RecordExists() const {
+        return std::filesystem::exists(Dir.File("nuvaro-proxy-restore.txt"));
+    }
+
+    QTcpServer Listener;
+    TFakeProxyBackend* Backend = nullptr;
+};
+
+TEST_F(SystemProxyTest, SetOnceTheDaemonAcceptsAndPutBackBeforeItsEndIsTold) {
+    Start();
+    ASSERT_TRUE(Saw(Ours()));
+    EXPECT_TRUE(RecordExists());
+    Events.clear();
+
+    Daemon.Exit();
+    ASSERT_EQ(Events.size(), 2u);
+    EXPECT_EQ(Events[0], "proxy auto");
+    EXPECT_EQ(Events[1].rfind("notify ", 0), 0u);
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+TEST_F(SystemProxyTest, NeverSetWhileNothingAcceptsOnTheProxyPort) {
+    const quint16 Port = Listener.serverPort();
+    Listener.close();
+    StartWith(std::string(kServer) + Remote("a", kEu) +
+              Local("a", "127.0.0.1:" + std::to_string(Port), "service_int = 0"));
+    ClickAndWait("N4");
+
+    EXPECT_TRUE(Saw("sleep 300"));
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+TEST_F(SystemProxyTest, ARestartOrSwitchTheShellMakesKeepsItSetThroughTheGap) {
+    Start();
+    for (const char* Name : {"RestartNuvaro1", "N64K1", "USAserver1"}) {
+        Events.clear();
+        ClickAndWait(Name);
+        EXPECT_TRUE(Saw("stop")) << Name;
+        EXPECT_TRUE(Saw("start")) << Name;
+        EXPECT_FALSE(Saw("proxy auto")) << Name;
+        EXPECT_NE(Backend->Keys, kUsers) << Name;
+    }
+}
+
+// Each way the daemon's run ends, other than its own end, puts the user's setting back.
+class SystemProxyEndings : public SystemProxyTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SystemProxyEndings, PutTheUsersSettingBack) {
+    Start();
+    ASSERT_TRUE(Saw(Ours()));
+    const std::string Ending = GetParam();
+    // A restart that cannot start the daemon again leaves nothing listening.
+    if (Ending == "RestartNuvaro1") Daemon.CanStart = false;
+    ClickAndWait(GetParam());
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SystemProxyEndings,
+                         ::testing::Values("SystemProxy1", "ShutDown1", "RestartNuvaro1"));
+
+TEST_F(SystemProxyTest, TheUsersOwnChangeWhileSetIsKept) {
+    Start();
+    Backend->Keys = {{"mode", "none"}};
+    ClickAndWait("SystemProxy1");
+    EXPECT_EQ(Backend->Keys, (TProxyKeys{{"mode", "none"}}));
+    EXPECT_FALSE(RecordExists());
+    EXPECT_FALSE(ProgramSettings.UseProxyForAllApplications());
+}
+
+TEST_F(SystemProxyTest, ARecordLeftBehindIsPutBackBeforeStartUpGoesOn) {
+    // A shell that was killed while the setting was its own left the record.
+    Backend->Keys = Backend->Ours(kUsers, "127.0.0.1", 3128);
+    Dir.Write("nuvaro-proxy-restore.txt", FormatProxyRecord({"fake", kUsers, Backend->Keys}));
+    ProgramSettings.SetUseProxyForAllApplications(false);
+    Start();
+    EXPECT_EQ(StartupEvents.front(), "proxy auto");
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+TEST_F(FormTest, WithoutADesktopProxyTheItemIsDisabledAndSaysWhy) {
+    QAction* Item = Form().Item("SystemProxy1");
+    EXPECT_FALSE(Item->isEnabled());
+    EXPECT_EQ(Item->toolTip().toStdString(), SystemProxy.Reason);
+    EXPECT_FALSE(Form().Click("SystemProxy1").isEmpty());
+}
+
+}  // namespace
+}  // namespace nuvaro::test

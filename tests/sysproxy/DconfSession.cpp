@@ -1,0 +1,74 @@
+#include "tests/sysproxy/DconfSession.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace nuvaro {
+
+namespace {
+
+bool SocketAccepts(const std::string& Path) {
+    sockaddr_un A{};
+    A.sun_family = AF_UNIX;
+    if (Path.size() >= sizeof A.sun_path) return false;
+    std::memcpy(A.sun_path, Path.c_str(), Path.size() + 1);
+    const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0) return false;
+    const bool Ok = connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
+    close(Fd);
+    return Ok;
+}
+
+}  // namespace
+
+TDconfSession::TDconfSession(const std::string& LogDir)
+    : Dir_(std::make_unique<TTempDir>("nuvaro-dconf")) {
+    const std::string Socket = Dir_->Path() + "/bus";
+    const std::string Config = Dir_->Path() + "/session.conf";
+    for (const char* Sub : {"/config", "/runtime"})
+        std::filesystem::create_directory(Dir_->Path() + Sub);
+    std::ofstream(Config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                             "Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n  <type>session</type>\n"
+                             "  <listen>unix:path="
+                          << Socket
+                          << "</listen>\n  <auth>EXTERNAL</auth>\n"
+                             "  <standard_session_servicedirs/>\n"
+                             "  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+                             "  </policy>\n</busconfig>\n";
+    Env_ = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Socket},
+            {"XDG_CONFIG_HOME", Dir_->Path() + "/config"},
+            {"XDG_RUNTIME_DIR", Dir_->Path() + "/runtime"},
+            {"GSETTINGS_BACKEND", "dconf"}};
+    TSpawn Spawn;
+    Spawn.Argv = {"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + Config};
+    // The services the bus starts inherit its environment, so dconf writes in the folder.
+    Spawn.Env = InheritedEnv(Env_);
+    Spawn.StderrPath = LogDir + "/dbus-daemon.log";
+    Daemon_ = TProcess(Spawn);
+    if (!WaitUntil([&] { return SocketAccepts(Socket) || !Daemon_.Running(); },
+                   std::chrono::seconds(20)) ||
+        !Daemon_.Running())
+        throw std::runtime_error("dbus-daemon did not start; see " + LogDir + "/dbus-daemon.log");
+}
+
+TDconfSession::~TDconfSession() {
+    Daemon_.Stop();
+}
+
+void TDconfSession::Apply() const {
+    for (const auto& [Name, Value] : Env_) setenv(Name.c_str(), Value.c_str(), 1);
+}
+
+}  // namespace nuvaro

@@ -1,0 +1,180 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "support/TempDir.h"
+#include "sysproxy/GnomeProxy.h"
+#include "sysproxy/SystemProxy.h"
+
+namespace nuvaro {
+namespace {
+
+// Every key the switch touches: "" when the user never set it, else its value's text.
+using TState = std::map<std::string, std::string>;
+
+const std::array<std::pair<const char*, const char*>, 7> kKeys = {{{"", "mode"},
+                                                                   {"", "autoconfig-url"},
+                                                                   {"", "ignore-hosts"},
+                                                                   {"http", "host"},
+                                                                   {"http", "port"},
+                                                                   {"https", "host"},
+                                                                   {"https", "port"}}};
+
+GSettings* Open(const std::string& Child) {
+    return g_settings_new(Child.empty() ? "org.gnome.system.proxy"
+                                        : ("org.gnome.system.proxy." + Child).c_str());
+}
+
+// The setting as a fresh GSettings reads it, apart from the switch's own objects.
+TState Read() {
+    TState State;
+    for (const auto& [Child, Key] : kKeys) {
+        GSettings* Settings = Open(Child);
+        GVariant* Value = g_settings_get_user_value(Settings, Key);
+        std::string Text;
+        if (Value != nullptr) {
+            gchar* Printed = g_variant_print(Value, TRUE);
+            Text = Printed;
+            g_free(Printed);
+            g_variant_unref(Value);
+        }
+        State[std::string(Child) + "." + Key] = Text;
+        g_object_unref(Settings);
+    }
+    return State;
+}
+
+// Makes the setting so: a key with text is written as it, the others are reset.
+void Write(const std::map<std::string, std::string>& Values) {
+    for (const auto& [Child, Key] : kKeys) {
+        GSettings* Settings = Open(Child);
+        const auto Found = Values.find(std::string(Child) + "." + Key);
+        if (Found == Values.end()) {
+            g_settings_reset(Settings, Key);
+        } else {
+            GVariant* Value =
+                g_variant_parse(nullptr, Found->second.c_str(), nullptr, nullptr, nullptr);
+            EXPECT_NE(Value, nullptr) << Found->second;
+            g_settings_set_value(Settings, Key, Value);
+            g_variant_unref(Value);
+        }
+        g_object_unref(Settings);
+    }
+    g_settings_sync();
+}
+
+std::string Value(const char* Child, const char* Key) {
+    GSettings* Settings = Open(Child);
+    GVariant* Got = g_settings_get_value(Settings, Key);
+    gchar* Printed = g_variant_print(Got, FALSE);
+    std::string Text = Printed;
+    g_free(Printed);
+    g_variant_unref(Got);
+    g_object_unref(Settings);
+    return Text;
+}
+
+struct TPrevious {
+    const char* Name;
+    std::map<std::string, std::string> Values;
+};
+
+const TPrevious kPrevious[] = {
+    {"None", {}},
+    {"ManualToAnotherProxy",
+     {{".mode", "'manual'"},
+      {"http.host", "'proxy.example'"},
+      {"http.port", "8080"},
+      {"https.host", "'secure.example'"},
+      {"https.port", "8443"},
+      {".ignore-hosts", "['intranet.example', '*.local', 'localhost']"}}},
+    {"AutoWithAUrl", {{".mode", "'auto'"}, {".autoconfig-url", "'http://wpad.example/wpad.dat'"}}},
+};
+
+void PrintTo(const TPrevious& Previous, std::ostream* Out) {
+    *Out << Previous.Name;
+}
+
+// How the shell's run ends: put back by the same run, or by the next start after a kill.
+enum class EEnding { PutBack, NextStart };
+
+class GnomeProxyTest : public ::testing::TestWithParam<std::tuple<TPrevious, EEnding>> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(GnomeProxySchemaInstalled());
+        Write(std::get<0>(GetParam()).Values);
+    }
+    void TearDown() override { Write({}); }
+
+    test::TTempDir Dir;
+    const std::string Record = Dir.File("nuvaro-proxy-restore.txt");
+};
+
+TEST_P(GnomeProxyTest, SetsTheDaemonAndPutsThePreviousSettingBackExactly) {
+    const TState Before = Read();
+    {
+        auto Backend = MakeGnomeProxy();
+        TSystemProxy Proxy(*Backend, Record);
+        Proxy.Set("127.0.0.1", 3128);
+
+        EXPECT_EQ(Value("", "mode"), "'manual'");
+        for (const char* Child : {"http", "https"}) {
+            EXPECT_EQ(Value(Child, "host"), "'127.0.0.1'");
+            EXPECT_EQ(Value(Child, "port"), "3128");
+        }
+        const std::string Bypass = Value("", "ignore-hosts");
+        EXPECT_EQ(Bypass.rfind("['localhost', '127.0.0.0/8', '::1'", 0), 0u) << Bypass;
+        if (Before.at(".ignore-hosts").find("intranet") != std::string::npos) {
+            EXPECT_NE(Bypass.find("'intranet.example', '*.local'"), std::string::npos) << Bypass;
+        }
+        struct stat Info {};
+        ASSERT_EQ(stat(Record.c_str(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 0777, 0600u);
+
+        if (std::get<1>(GetParam()) == EEnding::PutBack) Proxy.PutBack();
+    }
+    if (std::get<1>(GetParam()) == EEnding::NextStart) {
+        auto Backend = MakeGnomeProxy();
+        TSystemProxy(*Backend, Record).PutBackLeftover();
+    }
+    EXPECT_EQ(Read(), Before);
+    EXPECT_FALSE(std::filesystem::exists(Record));
+}
+
+TEST_P(GnomeProxyTest, TheUsersOwnChangeWhileSetIsKept) {
+    auto Backend = MakeGnomeProxy();
+    TSystemProxy Proxy(*Backend, Record);
+    Proxy.Set("127.0.0.1", 3128);
+    GSettings* Settings = Open("");
+    g_settings_set_string(Settings, "mode", "none");
+    g_object_unref(Settings);
+    g_settings_sync();
+
+    if (std::get<1>(GetParam()) == EEnding::PutBack) {
+        Proxy.PutBack();
+    } else {
+        auto Next = MakeGnomeProxy();
+        TSystemProxy(*Next, Record).PutBackLeftover();
+    }
+    EXPECT_EQ(Value("", "mode"), "'none'");
+    EXPECT_EQ(Value("http", "host"), "'127.0.0.1'");
+    EXPECT_FALSE(std::filesystem::exists(Record));
+}
+
+INSTANTIATE_TEST_SUITE_P(PreviousAndEnding, GnomeProxyTest,
+                         ::testing::Combine(::testing::ValuesIn(kPrevious),
+                                            ::testing::Values(EEnding::PutBack,
+                                                              EEnding::NextStart)),
+                         [](const auto& Info) {
+                             return std::string(std::get<0>(Info.param).Name) +
+                                    (std::get<1>(Info.param) == EEnding::PutBack ? "_PutBack"
+                                                                                 : "_NextStart");
+                         });
+
+}  // namespace
+}  // namespace nuvaro

@@ -1,0 +1,23 @@
+// The desktop's proxy tests run in a private session bus with a private dconf, and never touch
+// the settings of the user who runs them.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "tests/sysproxy/DconfSession.h"
+
+namespace nuvaro {
+const TDconfSession* Session = nullptr;
+}  // namespace nuvaro
+
+int main(int Argc, char** Argv) {
+    ::testing::InitGoogleTest(&Argc, Argv);
+    const nuvaro::TDconfSession Session(std::filesystem::current_path().string());
+    Session.Apply();
+    nuvaro::Session = &Session;
+    QCoreApplication App(Argc, Argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,173 @@
+// The real program with GNOME's settings in a private dconf: each way its run ends puts the user's
+// proxy setting back.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "tests/shell/Record.h"
+#include "tests/sysproxy/DconfSession.h"
+#include "tray/Process.h"
+
+namespace nuvaro {
+
+extern const TDconfSession* Session;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A listening socket on 127.0.0.1 standing for the daemon's proxy: the fake daemon listens on
+// nothing.
+class TListener {
+public:
+    TListener() {
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
+        listen(Fd, 16);
+        socklen_t Size = sizeof Address;
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&Address), &Size);
+        Port = ntohs(Address.sin_port);
+    }
+    ~TListener() { close(Fd); }
+    TListener(const TListener&) = delete;
+    TListener& operator=(const TListener&) = delete;
+
+    const int Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int Port = 0;
+};
+
+std::string Text(const char* Child, const char* Key) {
+    GSettings* Settings =
+        g_settings_new(*Child == '\0' ? "org.gnome.system.proxy"
+                                      : (std::string("org.gnome.system.proxy.") + Child).c_str());
+    GVariant* Value = g_settings_get_value(Settings, Key);
+    gchar* Printed = g_variant_print(Value, FALSE);
+    std::string Result = Printed;
+    g_free(Printed);
+    g_variant_unref(Value);
+    g_object_unref(Settings);
+    return Result;
+}
+
+// The user's own setting: another proxy with a bypass list of their own.
+void SetUsersProxy() {
+    GSettings* Main = g_settings_new("org.gnome.system.proxy");
+    GSettings* Http = g_settings_new("org.gnome.system.proxy.http");
+    g_settings_set_string(Main, "mode", "manual");
+    const gchar* Hosts[] = {"intranet.example", nullptr};
+    g_settings_set_strv(Main, "ignore-hosts", Hosts);
+    g_settings_set_string(Http, "host", "proxy.example");
+    g_settings_set_int(Http, "port", 8080);
+    g_settings_sync();
+    g_object_unref(Http);
+    g_object_unref(Main);
+}
+
+bool IsUsers() {
+    return Text("", "mode") == "'manual'" && Text("http", "host") == "'proxy.example'" &&
+           Text("http", "port") == "8080" && Text("", "ignore-hosts") == "['intranet.example']";
+}
+
+bool IsOurs(int Port) {
+    return Text("http", "host") == "'127.0.0.1'" && Text("http", "port") == std::to_string(Port);
+}
+
+class SystemProxyProcessTest : public ::testing::TestWithParam<const char*> {
+protected:
+    SystemProxyProcessTest() {
+        Env = Session->Env();
+        Env.insert({{"QT_QPA_PLATFORM", "offscreen"},
+                    {"DISPLAY", ""},
+                    {"WAYLAND_DISPLAY", ""},
+                    {"XDG_CURRENT_DESKTOP", "GNOME"},
+                    {"NUVARO_DAEMON", NUVARO_FAKE_DAEMON_BIN},
+                    {"NUVARO_FAKE_DAEMON_RECORD", Dir.File("record")},
+                    {"NUVARO_BALANCE_URL", "http://127.0.0.1:" + std::to_string(FreePort())},
+                    {"NUVARO_HTTP_TIMEOUT", "5"}});
+        // The program's settings file is the session's: each test begins with the choice off.
+        std::filesystem::remove(Env.at("XDG_CONFIG_HOME") + "/nuvaro/nuvaro-shell.conf");
+        SetUsersProxy();
+    }
+    ~SystemProxyProcessTest() override {
+        GSettings* Main = g_settings_new("org.gnome.system.proxy");
+        for (const char* Key : {"mode", "ignore-hosts"}) g_settings_reset(Main, Key);
+        g_object_unref(Main);
+        g_settings_sync();
+    }
+
+    void StartShell(int ProxyPort) {
+        std::filesystem::remove(Dir.File("record"));
+        Dir.Write("nuvaro.conf",
+                  "[server]\nport = 2002\n[remote]\nname = a\nserver = 192.0.2.1:2002\nlogin = "
+                  "user\npasswd = secret\nspeed_in = 16000:25000\nspeed_out = 1000:4000\n[local]\n"
+                  "remote = a\nport = 127.0.0.1:" +
+                      std::to_string(ProxyPort) + "\nservice_int = 0\n");
+        Shell = std::make_unique<TProcess>(TSpawn{
+            {NUVARO_SHELL_BIN}, InheritedEnv(Env), Dir.Path.string(), {}, Dir.File("shell.err")});
+        ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
+            << test::TTempDir::Read(Dir.File("shell.err"));
+        // A click on a separator runs in its turn, after start-up.
+        ASSERT_EQ(Run({"--click", "N5"}).ExitCode, 0);
+    }
+
+    TRunResult Run(std::vector<std::string> Arguments) {
+        Arguments.insert(Arguments.begin(), NUVARO_SHELL_BIN);
+        return RunCommand({Arguments, InheritedEnv(Env), Dir.Path.string(), {}, {}}, 60s);
+    }
+
+    test::TTempDir Dir;
+    TEnv Env;
+    TListener Listener;
+    std::unique_ptr<TProcess> Shell;
+};
+
+TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
+    const std::string Ending = GetParam();
+    StartShell(Listener.Port);
+    ASSERT_TRUE(IsUsers());
+    ASSERT_EQ(Run({"--click", "SystemProxy1"}).ExitCode, 0);
+    ASSERT_TRUE(IsOurs(Listener.Port)) << test::TTempDir::Read(Dir.File("shell.err"));
+    EXPECT_NE(Run({"--status"}).Out.find("SystemProxy1\tUse for all applications\tchecked\n"),
+              std::string::npos);
+    const pid_t Daemon = std::stoi(test::WaitForRecord(Dir.File("record")).at("pid"));
+
+    if (Ending == "SwitchedOff") {
+        ASSERT_EQ(Run({"--click", "SystemProxy1"}).ExitCode, 0);
+    } else if (Ending == "ShutDown") {
+        ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
+        ASSERT_TRUE(Shell->WaitExit(60s));
+    } else if (Ending == "SIGTERM") {
+        kill(Shell->Pid(), SIGTERM);
+        ASSERT_TRUE(Shell->WaitExit(60s));
+    } else if (Ending == "DaemonKilled") {
+        kill(Daemon, SIGKILL);
+        ASSERT_TRUE(WaitUntil([] { return IsUsers(); }, 30s));
+    } else if (Ending == "ShellKilledThenStarted") {
+        Shell->Kill();
+        EXPECT_TRUE(IsOurs(Listener.Port));
+        // Nothing listens at the next start: the setting is put back and not made again.
+        StartShell(FreePort());
+    }
+    EXPECT_TRUE(IsUsers()) << Text("", "mode") << " " << Text("http", "host");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro-proxy-restore.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SystemProxyProcessTest,
+                         ::testing::Values("SwitchedOff", "ShutDown", "SIGTERM", "DaemonKilled",
+                                           "ShellKilledThenStarted"),
+                         [](const auto& Info) { return std::string(Info.param); });
+
+}  // namespace
+}  // namespace nuvaro
