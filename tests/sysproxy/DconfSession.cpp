@@ -1,5 +1,6 @@
 #include "tests/sysproxy/DconfSession.h"
 
+#include <gio/gio.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,8 +34,13 @@ TDconfSession::TDconfSession(const std::string& LogDir)
     : Dir_(std::make_unique<TTempDir>("nuvaro-dconf")) {
     const std::string Socket = Dir_->Path() + "/bus";
     const std::string Config = Dir_->Path() + "/session.conf";
-    for (const char* Sub : {"/config", "/runtime"})
+    // The runtime folder is private, as a session's is: the shell's control channel goes there, so
+    // that shells of tests run side by side never meet.
+    for (const char* Sub : {"/config", "/runtime"}) {
         std::filesystem::create_directory(Dir_->Path() + Sub);
+        std::filesystem::permissions(Dir_->Path() + Sub, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
     std::ofstream(Config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
                              "Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -64,6 +70,12 @@ TDconfSession::TDconfSession(const std::string& LogDir)
 }
 
 TDconfSession::~TDconfSession() {
+    // GLib's shared session connection ends its process with SIGTERM when its bus goes away:
+    // the test's own process, which read the settings through it, is told to stay.
+    if (GDBusConnection* Bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_set_exit_on_close(Bus, FALSE);
+        g_object_unref(Bus);
+    }
     Daemon_.Stop();
 }
 
