@@ -1,7 +1,6 @@
 #include "info/Autostart.h"
 
-#include <sstream>
-#include <vector>
+#include "config/KeyFileLine.h"
 
 namespace nuvaro {
 
@@ -13,40 +12,15 @@ constexpr const char* kHidden = "Hidden=true";
 constexpr const char* kHiddenEntry =
     "[Desktop Entry]\nType=Application\nName=Nuvaro shell\nExec=nuvaro_shell\nHidden=true\n";
 
-std::string Trimmed(const std::string& Line) {
-    const size_t First = Line.find_first_not_of(" \t\r");
-    if (First == std::string::npos) return {};
-    return Line.substr(First, Line.find_last_not_of(" \t\r") - First + 1);
-}
-
-std::vector<std::string> Lines(const std::string& Text) {
-    std::vector<std::string> Result;
-    std::istringstream Stream(Text);
-    for (std::string Line; std::getline(Stream, Line);) Result.push_back(Line);
-    return Result;
-}
-
-// The key of a line of the main group ("Hidden" of "Hidden = true"), else empty.
-std::string KeyOf(const std::string& Line) {
-    const std::string Text = Trimmed(Line);
-    const size_t Equals = Text.find('=');
-    return Equals == std::string::npos ? std::string() : Trimmed(Text.substr(0, Equals));
-}
-
-bool IsHiddenLine(const std::string& Line) {
-    const std::string Text = Trimmed(Line);
-    return KeyOf(Text) == "Hidden" && Trimmed(Text.substr(Text.find('=') + 1)) == "true";
-}
-
 }  // namespace
 
 bool StartsWithSession(const std::optional<std::string>& UserEntry) {
     if (!UserEntry) return true;
     bool InGroup = false;
-    for (const std::string& Line : Lines(*UserEntry)) {
-        const std::string Text = Trimmed(Line);
-        if (!Text.empty() && Text.front() == '[') InGroup = Text == kGroup;
-        if (InGroup && IsHiddenLine(Text)) return false;
+    for (const std::string& Line : KeyFileLines(*UserEntry)) {
+        const TKeyFileLine Read = ReadKeyFileLine(Line);
+        if (!Read.Group.empty()) InGroup = Read.Group == kGroup;
+        if (InGroup && Read.Key == "Hidden" && Read.Value == "true") return false;
     }
     return true;
 }
@@ -59,12 +33,12 @@ std::optional<std::string> AutostartEntryFor(const std::optional<std::string>& U
     std::string Result;
     bool InGroup = false;
     bool Written = false;
-    for (const std::string& Line : Lines(*UserEntry)) {
-        const std::string Text = Trimmed(Line);
-        if (!Text.empty() && Text.front() == '[') InGroup = Text == kGroup;
-        if (InGroup && KeyOf(Text) == "Hidden") continue;
+    for (const std::string& Line : KeyFileLines(*UserEntry)) {
+        const TKeyFileLine Read = ReadKeyFileLine(Line);
+        if (!Read.Group.empty()) InGroup = Read.Group == kGroup;
+        if (InGroup && Read.Key == "Hidden") continue;
         Result += Line + '\n';
-        if (InGroup && Text == kGroup && !Written) {
+        if (InGroup && Read.Group == kGroup && !Written) {
             Result += std::string(kHidden) + '\n';
             Written = true;
         }

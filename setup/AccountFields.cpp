@@ -77,14 +77,18 @@ void SelectTypedItem(QComboBox* Box) {
 
 }  // namespace
 
+QLabel* PlaceLabel(QWidget* Parent, const char* Name, int Left, int Top, const QString& Text) {
+    auto* Label = new QLabel(Text, Parent);
+    Label->setObjectName(QLatin1String(Name));
+    Label->move(Left, Top);
+    Label->adjustSize();
+    return Label;
+}
+
 TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("AccountFields"));
-    auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
-        auto* Label = new QLabel(Text, this);
-        Label->setObjectName(QLatin1String(Name));
-        Label->move(Left, Top);
-        Label->adjustSize();
-        return Label;
+    const auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
+        return PlaceLabel(this, Name, Left, Top, Text);
     };
     Label3 = MakeLabel("Label3", 24, 19, QStringLiteral("Тип соединения"));
     Label4 = MakeLabel("Label4", 24, 42, QStringLiteral("Провайдер/Спутник"));

@@ -10,6 +10,9 @@ class QLineEdit;
 
 namespace nuvaro {
 
+// A label of the first-run dialog's fixed layout: named, placed at Left, Top, as wide as its text.
+QLabel* PlaceLabel(QWidget* Parent, const char* Name, int Left, int Top, const QString& Text);
+
 // The account and channel fields of the first-run dialog, laid out in its pixels: connection
 // type, provider, channel speeds, login, password and port, with their labels. The first-run
 // dialog and the settings window both hold one.

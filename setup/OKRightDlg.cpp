@@ -32,12 +32,8 @@ TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 450, 241);
 
-    auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
-        auto* Label = new QLabel(Text, this);
-        Label->setObjectName(QLatin1String(Name));
-        Label->move(Left, Top);
-        Label->adjustSize();
-        return Label;
+    const auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
+        return PlaceLabel(this, Name, Left, Top, Text);
     };
     Label6 = MakeLabel(
         "Label6", 16, 196,

@@ -30,6 +30,22 @@ bool SocketAccepts(const std::string& Path) {
 
 }  // namespace
 
+GSettings* OpenGnomeProxy(const std::string& Child) {
+    return g_settings_new(Child.empty() ? "org.gnome.system.proxy"
+                                        : ("org.gnome.system.proxy." + Child).c_str());
+}
+
+std::string GnomeProxyValue(const std::string& Child, const char* Key) {
+    GSettings* Settings = OpenGnomeProxy(Child);
+    GVariant* Value = g_settings_get_value(Settings, Key);
+    gchar* Printed = g_variant_print(Value, FALSE);
+    std::string Text = Printed;
+    g_free(Printed);
+    g_variant_unref(Value);
+    g_object_unref(Settings);
+    return Text;
+}
+
 TDconfSession::TDconfSession(const std::string& LogDir)
     : Dir_(std::make_unique<TTempDir>("nuvaro-dconf")) {
     const std::string Socket = Dir_->Path() + "/bus";

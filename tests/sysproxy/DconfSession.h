@@ -5,7 +5,14 @@
 
 #include "tray/Process.h"
 
+typedef struct _GSettings GSettings;
+
 namespace nuvaro {
+
+// GNOME's proxy settings, or the child schema Child ("http", "https") of them; the caller unrefs.
+GSettings* OpenGnomeProxy(const std::string& Child);
+// A key's value as GSettings prints it ("'manual'", "3128"), its default when unset.
+std::string GnomeProxyValue(const std::string& Child, const char* Key);
 
 // A private D-Bus session bus whose activated services (dconf-service among them) keep their
 // files in a temporary folder: GSettings through dconf writes there, never to the user's own

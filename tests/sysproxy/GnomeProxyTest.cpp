@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/SystemProxy.h"
+#include "tests/sysproxy/DconfSession.h"
 
 namespace nuvaro {
 namespace {
@@ -25,16 +26,11 @@ const std::array<std::pair<const char*, const char*>, 7> kKeys = {{{"", "mode"},
                                                                    {"https", "host"},
                                                                    {"https", "port"}}};
 
-GSettings* Open(const std::string& Child) {
-    return g_settings_new(Child.empty() ? "org.gnome.system.proxy"
-                                        : ("org.gnome.system.proxy." + Child).c_str());
-}
-
 // The setting as a fresh GSettings reads it, apart from the switch's own objects.
 TState Read() {
     TState State;
     for (const auto& [Child, Key] : kKeys) {
-        GSettings* Settings = Open(Child);
+        GSettings* Settings = OpenGnomeProxy(Child);
         GVariant* Value = g_settings_get_user_value(Settings, Key);
         std::string Text;
         if (Value != nullptr) {
@@ -52,7 +48,7 @@ TState Read() {
 // Makes the setting so: a key with text is written as it, the others are reset.
 void Write(const std::map<std::string, std::string>& Values) {
     for (const auto& [Child, Key] : kKeys) {
-        GSettings* Settings = Open(Child);
+        GSettings* Settings = OpenGnomeProxy(Child);
         const auto Found = Values.find(std::string(Child) + "." + Key);
         if (Found == Values.end()) {
             g_settings_reset(Settings, Key);
@@ -66,17 +62,6 @@ void Write(const std::map<std::string, std::string>& Values) {
         g_object_unref(Settings);
     }
     g_settings_sync();
-}
-
-std::string Value(const char* Child, const char* Key) {
-    GSettings* Settings = Open(Child);
-    GVariant* Got = g_settings_get_value(Settings, Key);
-    gchar* Printed = g_variant_print(Got, FALSE);
-    std::string Text = Printed;
-    g_free(Printed);
-    g_variant_unref(Got);
-    g_object_unref(Settings);
-    return Text;
 }
 
 struct TPrevious {
@@ -122,12 +107,12 @@ TEST_P(GnomeProxyTest, SetsTheDaemonAndPutsThePreviousSettingBackExactly) {
         TSystemProxy Proxy(*Backend, Record);
         Proxy.Set("127.0.0.1", 3128);
 
-        EXPECT_EQ(Value("", "mode"), "'manual'");
+        EXPECT_EQ(GnomeProxyValue("", "mode"), "'manual'");
         for (const char* Child : {"http", "https"}) {
-            EXPECT_EQ(Value(Child, "host"), "'127.0.0.1'");
-            EXPECT_EQ(Value(Child, "port"), "3128");
+            EXPECT_EQ(GnomeProxyValue(Child, "host"), "'127.0.0.1'");
+            EXPECT_EQ(GnomeProxyValue(Child, "port"), "3128");
         }
-        const std::string Bypass = Value("", "ignore-hosts");
+        const std::string Bypass = GnomeProxyValue("", "ignore-hosts");
         EXPECT_EQ(Bypass.rfind("['localhost', '127.0.0.0/8', '::1'", 0), 0u) << Bypass;
         if (Before.at(".ignore-hosts").find("intranet") != std::string::npos) {
             EXPECT_NE(Bypass.find("'intranet.example', '*.local'"), std::string::npos) << Bypass;
@@ -150,7 +135,7 @@ TEST_P(GnomeProxyTest, TheUsersOwnChangeWhileSetIsKept) {
     auto Backend = MakeGnomeProxy();
     TSystemProxy Proxy(*Backend, Record);
     Proxy.Set("127.0.0.1", 3128);
-    GSettings* Settings = Open("");
+    GSettings* Settings = OpenGnomeProxy("");
     g_settings_set_string(Settings, "mode", "none");
     g_object_unref(Settings);
     g_settings_sync();
@@ -161,8 +146,8 @@ TEST_P(GnomeProxyTest, TheUsersOwnChangeWhileSetIsKept) {
         auto Next = MakeGnomeProxy();
         TSystemProxy(*Next, Record).PutBackLeftover();
     }
-    EXPECT_EQ(Value("", "mode"), "'none'");
-    EXPECT_EQ(Value("http", "host"), "'127.0.0.1'");
+    EXPECT_EQ(GnomeProxyValue("", "mode"), "'none'");
+    EXPECT_EQ(GnomeProxyValue("http", "host"), "'127.0.0.1'");
     EXPECT_FALSE(std::filesystem::exists(Record));
 }
 

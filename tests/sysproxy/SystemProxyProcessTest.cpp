@@ -48,19 +48,6 @@ public:
     int Port = 0;
 };
 
-std::string Text(const char* Child, const char* Key) {
-    GSettings* Settings =
-        g_settings_new(*Child == '\0' ? "org.gnome.system.proxy"
-                                      : (std::string("org.gnome.system.proxy.") + Child).c_str());
-    GVariant* Value = g_settings_get_value(Settings, Key);
-    gchar* Printed = g_variant_print(Value, FALSE);
-    std::string Result = Printed;
-    g_free(Printed);
-    g_variant_unref(Value);
-    g_object_unref(Settings);
-    return Result;
-}
-
 // The user's own setting: another proxy with a bypass list of their own.
 void SetUsersProxy() {
     GSettings* Main = g_settings_new("org.gnome.system.proxy");
@@ -76,12 +63,15 @@ void SetUsersProxy() {
 }
 
 bool IsUsers() {
-    return Text("", "mode") == "'manual'" && Text("http", "host") == "'proxy.example'" &&
-           Text("http", "port") == "8080" && Text("", "ignore-hosts") == "['intranet.example']";
+    return GnomeProxyValue("", "mode") == "'manual'" &&
+           GnomeProxyValue("http", "host") == "'proxy.example'" &&
+           GnomeProxyValue("http", "port") == "8080" &&
+           GnomeProxyValue("", "ignore-hosts") == "['intranet.example']";
 }
 
 bool IsOurs(int Port) {
-    return Text("http", "host") == "'127.0.0.1'" && Text("http", "port") == std::to_string(Port);
+    return GnomeProxyValue("http", "host") == "'127.0.0.1'" &&
+           GnomeProxyValue("http", "port") == std::to_string(Port);
 }
 
 class SystemProxyProcessTest : public ::testing::TestWithParam<const char*> {
@@ -160,7 +150,7 @@ TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
         // Nothing listens at the next start: the setting is put back and not made again.
         StartShell(FreePort());
     }
-    EXPECT_TRUE(IsUsers()) << Text("", "mode") << " " << Text("http", "host");
+    EXPECT_TRUE(IsUsers()) << GnomeProxyValue("", "mode") << " " << GnomeProxyValue("http", "host");
     EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro-proxy-restore.txt")));
 }
 
