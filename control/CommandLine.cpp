@@ -23,6 +23,17 @@ TCommandLine Invalid(std::string Error) {
     return {EMode::Invalid, {}, std::move(Error)};
 }
 
+// The first place where a shell answers, in the order FindControlPaths gives.
+TControlReply SendToShell(const std::vector<TControlPaths>& Places, const std::string& Command,
+                          std::chrono::milliseconds Limit) {
+    TControlReply Reply;
+    for (const TControlPaths& Place : Places) {
+        Reply = SendControlCommand(Place.Socket, Command, Limit);
+        if (Reply.Connected) break;
+    }
+    return Reply;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
@@ -128,21 +139,6 @@ int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream&
     for (const std::string& Message : Result.Messages) Err << Message << '\n';
     return 0;
 }
-
-namespace {
-
-// The first place where a shell answers, in the order FindControlPaths gives.
-TControlReply SendToShell(const std::vector<TControlPaths>& Places, const std::string& Command,
-                          std::chrono::milliseconds Limit) {
-    TControlReply Reply;
-    for (const TControlPaths& Place : Places) {
-        Reply = SendControlCommand(Place.Socket, Command, Limit);
-        if (Reply.Connected) break;
-    }
-    return Reply;
-}
-
-}  // namespace
 
 int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
                       std::ostream& Out, std::ostream& Err) {

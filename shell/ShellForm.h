@@ -148,8 +148,7 @@ private:
     void DaemonEnded(const TDaemonExit& How);
     // After each pass of the history over the log: the tooltip, the window, the limit's notices.
     void HistoryChanged();
-    void ShowHistoryInWindow();
-    void TellMonthlyLimit();
+    void TellMonthlyLimit(const std::vector<THistoryDay>& Days);
     // The desktop's proxy points at the daemon while the choice is on and the daemon runs and
     // accepts connections; else the user's own setting is back.
     QCoro::Task<> FollowSystemProxy();

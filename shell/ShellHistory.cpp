@@ -27,10 +27,10 @@ QCoro::Task<> TShellForm::TrafficHistory1Click() {
         connect(HistoryWindow.get(), &THistoryWindow::LimitChanged, this,
                 [this](const TMonthlyLimit& Limit) {
                     Seams.ProgramSettings.SetMonthlyLimit(Limit);
-                    TellMonthlyLimit();
+                    TellMonthlyLimit(History().Days());
                 });
     }
-    ShowHistoryInWindow();
+    HistoryWindow->SetDays(History().Days(), LocalToday());
     HistoryWindow->show();
     HistoryWindow->raise();
     HistoryWindow->activateWindow();
@@ -42,19 +42,17 @@ THistoryWindow* TShellForm::HistoryWindow1() const {
 }
 
 void TShellForm::HistoryChanged() {
+    // The kept and the current generation's days, merged once for all that shows them.
+    const std::vector<THistoryDay> Days = History().Days();
     ShowTodayInToolTip();
-    ShowHistoryInWindow();
-    TellMonthlyLimit();
+    if (HistoryWindow) HistoryWindow->SetDays(Days, LocalToday());
+    TellMonthlyLimit(Days);
 }
 
-void TShellForm::ShowHistoryInWindow() {
-    if (HistoryWindow) HistoryWindow->SetDays(History().Days(), LocalToday());
-}
-
-void TShellForm::TellMonthlyLimit() {
+void TShellForm::TellMonthlyLimit(const std::vector<THistoryDay>& Days) {
     const TMonthlyLimit Limit = Seams.ProgramSettings.MonthlyLimit();
     const TPeriod Month = BillingMonthOf(LocalToday(), Limit.StartDay);
-    const uint64_t Volume = CompressedVolume(History().Days(), Month);
+    const uint64_t Volume = CompressedVolume(Days, Month);
     const TLimitNoticeState Told = Seams.ProgramSettings.LimitNotices();
     const TLimitNoticeStep Step = NextLimitNotice(Limit, Volume, Month.First, Told);
     if (Step.State != Told) Seams.ProgramSettings.SetLimitNotices(Step.State);
