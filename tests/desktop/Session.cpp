@@ -1,11 +1,8 @@
 #include "desktop/Session.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,18 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kStartLimit = 30s;
-
-bool SocketAccepts(const std::string& Path) {
-    sockaddr_un A{};
-    A.sun_family = AF_UNIX;
-    if (Path.size() >= sizeof A.sun_path) return false;
-    std::memcpy(A.sun_path, Path.c_str(), Path.size() + 1);
-    int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (Fd < 0) return false;
-    bool Ok = connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
-    close(Fd);
-    return Ok;
-}
 
 }  // namespace
 
@@ -55,7 +40,7 @@ TSessionBus::TSessionBus(const std::string& LogDir)
     Spawn.Env = InheritedEnv({});
     Spawn.StderrPath = LogDir + "/dbus-daemon.log";
     Daemon_ = TProcess(Spawn);
-    if (!WaitUntil([&] { return SocketAccepts(Socket) || !Daemon_.Running(); }, kStartLimit) ||
+    if (!WaitUntil([&] { return UnixSocketAccepts(Socket) || !Daemon_.Running(); }, kStartLimit) ||
         !Daemon_.Running())
         throw std::runtime_error("dbus-daemon did not start; see " + LogDir + "/dbus-daemon.log");
     Address_ = "unix:path=" + Socket;
@@ -76,7 +61,7 @@ TWeston::TWeston(const std::string& LogDir)
     Spawn.StderrPath = LogDir + "/weston.log";
     Weston_ = TProcess(Spawn);
     Socket_ = Runtime_->Path() + "/" + Name;
-    if (!WaitUntil([&] { return SocketAccepts(Socket_) || !Weston_.Running(); }, kStartLimit) ||
+    if (!WaitUntil([&] { return UnixSocketAccepts(Socket_) || !Weston_.Running(); }, kStartLimit) ||
         !Weston_.Running())
         throw std::runtime_error("weston did not start; see " + LogDir + "/weston.log");
 }
@@ -129,7 +114,8 @@ TSway::TSway(const std::string& LogDir) : Runtime_(std::make_unique<TTempDir>("n
         for (const auto& Entry : fs::directory_iterator(Run))
             if (Entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
                 Ipc_ = Entry.path().string();
-        return (!Ipc_.empty() && SocketAccepts(Socket_) && SocketAccepts(Ipc_)) || !Sway_.Running();
+        return (!Ipc_.empty() && UnixSocketAccepts(Socket_) && UnixSocketAccepts(Ipc_)) ||
+               !Sway_.Running();
     };
     if (!WaitUntil(Ready, kStartLimit) || !Sway_.Running())
         throw std::runtime_error("sway did not start; see " + LogDir + "/sway.log");

@@ -1,34 +1,14 @@
 #include "tests/sysproxy/DconfSession.h"
 
 #include <gio/gio.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 namespace nuvaro {
-
-namespace {
-
-bool SocketAccepts(const std::string& Path) {
-    sockaddr_un A{};
-    A.sun_family = AF_UNIX;
-    if (Path.size() >= sizeof A.sun_path) return false;
-    std::memcpy(A.sun_path, Path.c_str(), Path.size() + 1);
-    const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (Fd < 0) return false;
-    const bool Ok = connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
-    close(Fd);
-    return Ok;
-}
-
-}  // namespace
 
 GSettings* OpenGnomeProxy(const std::string& Child) {
     return g_settings_new(Child.empty() ? "org.gnome.system.proxy"
@@ -79,7 +59,7 @@ TDconfSession::TDconfSession(const std::string& LogDir)
     Spawn.Env = InheritedEnv(Env_);
     Spawn.StderrPath = LogDir + "/dbus-daemon.log";
     Daemon_ = TProcess(Spawn);
-    if (!WaitUntil([&] { return SocketAccepts(Socket) || !Daemon_.Running(); },
+    if (!WaitUntil([&] { return UnixSocketAccepts(Socket) || !Daemon_.Running(); },
                    std::chrono::seconds(20)) ||
         !Daemon_.Running())
         throw std::runtime_error("dbus-daemon did not start; see " + LogDir + "/dbus-daemon.log");

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,18 @@ bool ProcessAlive(pid_t Pid) {
     char State = 0;
     pid_t P = 0;
     return ReadStat(Pid, State, P) && State != 'Z';
+}
+
+bool UnixSocketAccepts(const std::string& Path) {
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    if (Path.size() >= sizeof Address.sun_path) return false;
+    std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
+    const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0) return false;
+    const bool Ok = connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0;
+    close(Fd);
+    return Ok;
 }
 
 std::string ProcessExe(pid_t Pid) {

@@ -80,6 +80,9 @@ std::vector<pid_t> ChildrenOf(pid_t Parent);
 // True while /proc shows the process and it is not a zombie.
 bool ProcessAlive(pid_t Pid);
 
+// True when a listener accepts a connection on the Unix socket at Path.
+bool UnixSocketAccepts(const std::string& Path);
+
 // The target of /proc/<pid>/exe, empty when unreadable.
 std::string ProcessExe(pid_t Pid);
 
