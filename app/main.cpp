@@ -12,6 +12,7 @@
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
 #include "history/HistoryFormat.h"
+#include "i18n/Translations.h"
 #include "info/CaBundle.h"
 #include "info/HttpClient.h"
 #include "info/Settings.h"
@@ -90,8 +91,9 @@ int RunTray(int Argc, char** Argv) {
     const std::unique_ptr<INotifier> LimitNotifier = MakeNotifier(Balloon);
     TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
     const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
+    TTranslations Translations(TTranslations::QtTranslationsFolder());
     TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier,
-                               ProgramSettings, SystemProxy});
+                               ProgramSettings, SystemProxy, Translations});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
@@ -129,10 +131,15 @@ int main(int Argc, char** Argv) {
     if (Line.Mode != TCommandLine::EMode::Tray) PrepareOutput();
     try {
         switch (Line.Mode) {
-            case TCommandLine::EMode::Help:
+            case TCommandLine::EMode::Help: {
+                // In the system's language; the man page is made from it in the C locale.
+                const QCoreApplication App(Argc, Argv);
+                TTranslations Translations(TTranslations::QtTranslationsFolder());
+                Translations.Apply(SystemLanguage(GetEnv));
                 std::cout << HelpText(
                     ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv));
                 return 0;
+            }
             case TCommandLine::EMode::Version:
                 std::cout << VersionText();
                 return 0;

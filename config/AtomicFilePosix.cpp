@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void CreateError(const fs::path& Path, int Error) {
-    throw EFCreateError("Cannot create file \"" + Path.string() + "\". " + std::strerror(Error));
+    throw EFCreateError(kCannotCreateFile, {Path.string(), std::strerror(Error)});
 }
 
 // A save killed before it could clean up leaves its named copy (often the whole file, passwords
@@ -79,7 +79,7 @@ public:
         if (Path.empty()) Link(Target);
         const int Closed = ::close(Fd);
         Fd = -1;
-        if (Closed != 0) throw EWriteError("Stream write error");
+        if (Closed != 0) throw EWriteError(kStreamWriteError, {});
         if (::rename(Path.c_str(), Target.c_str()) != 0) CreateError(Target, errno);
         // The file now lives under the target's name: nothing to remove any more.
         Path.clear();
@@ -111,7 +111,7 @@ void WriteAll(int Fd, const std::string& Bytes) {
     while (Done < Bytes.size()) {
         const ssize_t Wrote = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
         if (Wrote < 0 && errno == EINTR) continue;
-        if (Wrote <= 0) throw EWriteError("Stream write error");
+        if (Wrote <= 0) throw EWriteError(kStreamWriteError, {});
         Done += static_cast<size_t>(Wrote);
     }
 }
@@ -149,7 +149,7 @@ void ReplaceFileAtomically(const std::string& FileName, const std::string& Bytes
         [[maybe_unused]] int Ignored = ::fchown(Temp.Fd, Existing.st_uid, Existing.st_gid);
     }
     WriteAll(Temp.Fd, Bytes);
-    if (::fsync(Temp.Fd) != 0) throw EWriteError("Stream write error");
+    if (::fsync(Temp.Fd) != 0) throw EWriteError(kStreamWriteError, {});
     Temp.Commit(Path);
     SyncDirectory(Path.parent_path());
 }

@@ -16,7 +16,7 @@ namespace nuvaro {
 namespace {
 
 [[noreturn]] void CreateError(const std::string& Path, DWORD Error) {
-    throw EFCreateError("Cannot create file \"" + Path + "\". " + SystemErrorText(Error));
+    throw EFCreateError(kCannotCreateFile, {Path, SystemErrorText(Error)});
 }
 
 struct TSplitPath {
@@ -106,17 +106,17 @@ public:
             const DWORD Want = static_cast<DWORD>(std::min<size_t>(Bytes.size() - Done, 1 << 20));
             DWORD Wrote = 0;
             if (!WriteFile(Handle, Bytes.data() + Done, Want, &Wrote, nullptr) || Wrote == 0)
-                throw EWriteError("Stream write error");
+                throw EWriteError(kStreamWriteError, {});
             Done += Wrote;
         }
-        if (!FlushFileBuffers(Handle)) throw EWriteError("Stream write error");
+        if (!FlushFileBuffers(Handle)) throw EWriteError(kStreamWriteError, {});
     }
 
     // Closes the written file and puts it in the target's place.
     void Commit(const std::string& Target) {
         const BOOL Closed = CloseHandle(Handle);
         Handle = INVALID_HANDLE_VALUE;
-        if (!Closed) throw EWriteError("Stream write error");
+        if (!Closed) throw EWriteError(kStreamWriteError, {});
         if (!MoveFileExA(Path.c_str(), Target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             CreateError(Target, GetLastError());

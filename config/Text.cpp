@@ -42,7 +42,8 @@ std::optional<int32_t> TryStrToInt(std::string_view Text) {
 
 int32_t StrToInt(std::string_view Text) {
     if (auto Value = TryStrToInt(Text)) return *Value;
-    throw EConvertError("'" + std::string(Text) + "' is not a valid integer value");
+    throw EConvertError(NUVARO_TEXT("Errors", "'%1' is not a valid integer value"),
+                        {std::string(Text)});
 }
 
 }  // namespace nuvaro

@@ -21,7 +21,7 @@ std::string FullPath(const std::string& FileName) {
 }
 
 [[noreturn]] void OpenError(const std::string& FileName, const std::string& Reason) {
-    throw EFOpenError("Cannot open file \"" + FullPath(FileName) + "\". " + Reason);
+    throw EFOpenError(kCannotOpenFile, {FullPath(FileName), Reason});
 }
 
 [[noreturn]] void OpenError(const std::string& FileName, int Error) {

@@ -9,7 +9,7 @@ namespace nuvaro {
 namespace {
 
 [[noreturn]] void OpenError(const std::string& FileName, const std::string& Reason) {
-    throw EFOpenError("Cannot open file \"" + FullPathName(FileName) + "\". " + Reason);
+    throw EFOpenError(kCannotOpenFile, {FullPathName(FileName), Reason});
 }
 
 class THandle {

@@ -1,9 +1,8 @@
 #include "control/CommandLine.h"
 
+#include <QCoreApplication>
 #include <filesystem>
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "config/CheckConfig.h"
 #include "control/ControlClient.h"
@@ -69,60 +68,69 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     return Invalid("unknown option " + Option);
 }
 
+// The translation context of the help text.
+constexpr const char* kHelp = "Help";
+
 std::string HelpText(const std::string& WorkFolder) {
+    const auto Text = [](const char* Source) { return QCoreApplication::translate(kHelp, Source); };
+    const auto Utf8 = [](const std::string& Bytes) { return QString::fromStdString(Bytes); };
     const TPlaceHelp Places = PlaceHelp();
-    std::ostringstream Text;
-    Text
-        << "Usage: nuvaro_shell [OPTION]\n"
-           "Without an option: the tray program, one per user. It works in a folder of its\n"
-           "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log, the traffic\n"
-           "history "
-        << kHistoryFileName
-        << ". That is the current folder when it holds\n"
-           "nuvaro.conf or nuvaro.conf.orig, else the per-user folder "
-        << Places.PerUserFolder
-        << ", made on first use.\n"
-           "Started here it would work in: "
-        << WorkFolder
-        << "\n"
-           "\n"
-           "Options:\n"
-           "  --check-config FILE  read FILE as start-up does and write to standard output\n"
-           "                       the exact bytes that saving it would produce; the writer's\n"
-           "                       messages go to standard error\n"
-           "  --status             print the running shell's menu: name, caption and flags\n"
-           "                       (checked, hidden, disabled or -) of every item, tab-separated,\n"
-           "                       then the tray picture, the open first-run dialog and the\n"
-           "                       open message boxes; a backslash, tab, CR or LF in a text\n"
-           "                       is written as \\\\, \\t, \\r, \\n\n"
-           "  --click NAME         run the handler of the named menu item, wait until it has\n"
-           "                       ended, then print the status\n"
-           "  --dismiss            press OK on the newest open message box\n"
-           "  --history            print the traffic kept for each day, one day a line:\n"
-           "                       the date (YYYY-MM-DD), compressed in, compressed out,\n"
-           "                       uncompressed bytes and accounting lines, tab-separated;\n"
-           "                       from the running shell, else from the history file\n"
-           "  --history --csv      the same days as CSV: date, compressed in, compressed out,\n"
-           "                       uncompressed, lines, economy in per cent\n"
-           "  -h, --help           show this text\n"
-           "  --version            show the version\n"
-           "\n"
-           "The control commands exit with 1 when no shell runs (--history then reads the\n"
-           "history file instead), or when it has not answered\n"
-           "within "
-        << kControlCommandLimit.count() << " seconds (" << kClickCommandLimit.count()
-        << " seconds for --click), or when its answer is longer than "
-        << (kControlAnswerLimit >> 20)
-        << " MiB.\n"
-           "\n"
-           "Environment:\n";
+    QString Help =
+        Text(
+            QT_TRANSLATE_NOOP(
+                "Help",
+                "Usage: nuvaro_shell [OPTION]\n"
+                "Without an option: the tray program, one per user. It works in a folder of its\n"
+                "own: nuvaro.conf.orig or nuvaro.conf, the daemon's ./client.log, the traffic\n"
+                "history %1. That is the current folder when it holds\n"
+                "nuvaro.conf or nuvaro.conf.orig, else the per-user folder %2, made on first use.\n"
+                "Started here it would work in: %3\n"))
+            .arg(QString::fromLatin1(kHistoryFileName), Utf8(Places.PerUserFolder),
+                 Utf8(WorkFolder));
+    Help += '\n';
+    Help += Text(QT_TRANSLATE_NOOP(
+        "Help",
+        "Options:\n"
+        "  --check-config FILE  read FILE as start-up does and write to standard output\n"
+        "                       the exact bytes that saving it would produce; the writer's\n"
+        "                       messages go to standard error\n"
+        "  --status             print the running shell's menu: name, caption and flags\n"
+        "                       (checked, hidden, disabled or -) of every item, tab-separated,\n"
+        "                       then the tray picture, the open first-run dialog and the\n"
+        "                       open message boxes; a backslash, tab, CR or LF in a text\n"
+        "                       is written as \\\\, \\t, \\r, \\n\n"
+        "  --click NAME         run the handler of the named menu item, wait until it has\n"
+        "                       ended, then print the status\n"
+        "  --dismiss            press OK on the newest open message box\n"
+        "  --history            print the traffic kept for each day, one day a line:\n"
+        "                       the date (YYYY-MM-DD), compressed in, compressed out,\n"
+        "                       uncompressed bytes and accounting lines, tab-separated;\n"
+        "                       from the running shell, else from the history file\n"
+        "  --history --csv      the same days as CSV: date, compressed in, compressed out,\n"
+        "                       uncompressed, lines, economy in per cent\n"
+        "  -h, --help           show this text\n"
+        "  --version            show the version\n"));
+    Help += '\n';
+    Help +=
+        Text(QT_TRANSLATE_NOOP(
+                 "Help",
+                 "The control commands exit with 1 when no shell runs (--history then reads the\n"
+                 "history file instead), or when it has not answered\n"
+                 "within %1 seconds (%2 seconds for --click), or when its answer is longer than "
+                 "%3 MiB.\n"))
+            .arg(kControlCommandLimit.count())
+            .arg(kClickCommandLimit.count())
+            .arg(kControlAnswerLimit >> 20);
+    Help += '\n';
+    Help += Text(QT_TRANSLATE_NOOP("Help", "Environment:\n"));
     // Two columns, as the options: the manual page is made from this text.
-    const auto Variable = [&Text](const std::string& Name, const std::string& Meaning) {
-        Text << "  " << std::left << std::setw(26) << Name << ' ' << Meaning << '\n';
+    const auto Variable = [&Help](const std::string& Name, const QString& Meaning) {
+        Help += QStringLiteral("  %1 %2\n").arg(QString::fromStdString(Name), -26).arg(Meaning);
     };
-    for (const auto& [Name, Default] : SettingsVariables()) Variable(Name, "default: " + Default);
-    for (const auto& [Name, Meaning] : Places.Variables) Variable(Name, Meaning);
-    return Text.str();
+    for (const auto& [Name, Default] : SettingsVariables())
+        Variable(Name, Text(QT_TRANSLATE_NOOP("Help", "default: %1")).arg(Utf8(Default)));
+    for (const auto& [Name, Meaning] : Places.Variables) Variable(Name, Text(Meaning.c_str()));
+    return Help.toStdString();
 }
 
 std::string VersionText() {

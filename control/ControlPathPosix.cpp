@@ -1,5 +1,7 @@
 #include "control/ControlPath.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,10 +109,15 @@ std::vector<TControlPaths> FindControlPaths(const TEnvFn& GetEnv, const std::str
 TPlaceHelp PlaceHelp() {
     return {"$XDG_DATA_HOME/nuvaro (~/.local/share/nuvaro)",
             {{"XDG_RUNTIME_DIR",
-              "where the control socket is when it is this user's own private folder; "
-              "else /tmp/nuvaro-shell-<uid> when that is, else $XDG_STATE_HOME/nuvaro"},
-             {"XDG_DATA_HOME", "holds the per-user folder; default: ~/.local/share"},
-             {"XDG_STATE_HOME", "holds the control socket's last place; default: ~/.local/state"}}};
+              QT_TRANSLATE_NOOP("Help",
+                                "where the control socket is when it is this user's own private "
+                                "folder; else /tmp/nuvaro-shell-<uid> when that is, else "
+                                "$XDG_STATE_HOME/nuvaro")},
+             {"XDG_DATA_HOME",
+              QT_TRANSLATE_NOOP("Help", "holds the per-user folder; default: ~/.local/share")},
+             {"XDG_STATE_HOME", QT_TRANSLATE_NOOP("Help",
+                                                  "holds the control socket's last place; "
+                                                  "default: ~/.local/state")}}};
 }
 
 TInstanceLock::TInstanceLock(const std::string& Path) {

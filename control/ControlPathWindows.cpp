@@ -6,6 +6,8 @@
 #include "config/UserSidWindows.h"
 #include "control/ControlPath.h"
 
+#include <QtGlobal>
+
 namespace nuvaro {
 
 // Pipes and Global\ mutexes are seen by every session of the machine: the user's SID in the name
@@ -17,7 +19,8 @@ std::vector<TControlPaths> FindControlPaths(const TEnvFn& /*GetEnv*/,
 }
 
 TPlaceHelp PlaceHelp() {
-    return {"%LOCALAPPDATA%\\Nuvaro", {{"LOCALAPPDATA", "holds the per-user folder"}}};
+    return {"%LOCALAPPDATA%\\Nuvaro",
+            {{"LOCALAPPDATA", QT_TRANSLATE_NOOP("Help", "holds the per-user folder")}}};
 }
 
 TInstanceLock::TInstanceLock(const std::string& Name) {

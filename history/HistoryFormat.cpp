@@ -41,7 +41,8 @@ public:
     explicit TParser(size_t Number) : LineNumber(Number) {}
 
     [[noreturn]] void Fail(const std::string& Reason) const {
-        throw EConvertError("line " + std::to_string(LineNumber) + ": " + Reason);
+        throw EConvertError(NUVARO_TEXT("Errors", "line %1: %2"),
+                            {std::to_string(LineNumber), Reason});
     }
 
     uint64_t Number(std::string_view Text, int Base = 10) const {

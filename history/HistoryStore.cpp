@@ -19,14 +19,16 @@ THistory ParseOwnFile(const TOwnFile& File, const std::string& FileName) {
         case TOwnFile::EState::Missing:
             return {};
         case TOwnFile::EState::Refused:
-            throw EConvertError("\"" + FileName + "\" is not read: " + File.Reason);
+            throw EConvertError(NUVARO_TEXT("Errors", "\"%1\" is not read: %2"),
+                                {FileName, File.Reason});
         case TOwnFile::EState::Read:
             break;
     }
     try {
         return ParseHistory(File.Text);
     } catch (const EConvertError& Error) {
-        throw EConvertError("\"" + FileName + "\" does not read: " + Error.what());
+        throw EConvertError(NUVARO_TEXT("Errors", "\"%1\" does not read: %2"),
+                            {FileName, Error.what()});
     }
 }
 
@@ -56,13 +58,16 @@ TLoadedHistory LoadHistory(const std::string& FileName) {
         std::filesystem::rename(FileName, Aside, RenameError);
         if (RenameError)
             return {{},
-                    std::string(Error.what()) + ". It could not be set aside (" +
-                        RenameError.message() + "): the history is not saved until it is moved.",
+                    TText{NUVARO_TEXT("Messages",
+                                      "%1. It could not be set aside (%2): the history is not "
+                                      "saved until it is moved."),
+                          {Error.what(), RenameError.message()}},
                     false};
-        return {{},
-                std::string(Error.what()) + ". It was set aside as \"" + Aside +
-                    "\"; a new history begins.",
-                true};
+        return {
+            {},
+            TText{NUVARO_TEXT("Messages", "%1. It was set aside as \"%2\"; a new history begins."),
+                  {Error.what(), Aside}},
+            true};
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "config/Errors.h"
 
 #include "history/History.h"
 
@@ -11,8 +14,8 @@ inline constexpr const char* kHistoryFileName = "nuvaro-history.txt";
 
 struct TLoadedHistory {
     THistory History;
-    // Empty, or what the user is to be told: the file did not read and was set aside.
-    std::string Problem;
+    // Nothing, or what the user is to be told: the file did not read and was set aside.
+    std::optional<TText> Problem;
     // False when a file that did not read could not be set aside either: it is then never
     // written over.
     bool MaySave = true;

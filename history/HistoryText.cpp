@@ -1,5 +1,6 @@
 #include "history/HistoryText.h"
 
+#include <array>
 #include <cmath>
 
 #include "history/HistoryFormat.h"
@@ -31,24 +32,33 @@ std::string HistoryTable(const std::vector<THistoryDay>& Days) {
     return Text;
 }
 
-std::string FormatVolume(uint64_t Bytes, char DecimalSeparator) {
+TVolume FormatVolume(uint64_t Bytes, char DecimalSeparator) {
     // Binary units, as file managers on both platforms count a log's size.
-    constexpr const char* Units[] = {"KB", "MB", "GB"};
     double Value = static_cast<double>(Bytes) / 1024.0;
     size_t Unit = 0;
     // 1023.95 KB would read "1024.0 KB": it is shown as the next unit.
-    while (Unit + 1 < std::size(Units) && Value >= 1023.95) {
+    while (Unit + 1 < kVolumeUnits.size() && Value >= 1023.95) {
         Value /= 1024.0;
         ++Unit;
     }
-    return OneDecimal(Value, DecimalSeparator) + " " + Units[Unit];
+    return {OneDecimal(Value, DecimalSeparator), Unit};
 }
 
-std::string TodaySummary(const THistoryDay& Day, char DecimalSeparator) {
-    std::string Text = "Today: " + FormatVolume(Day.Uncompressed, DecimalSeparator);
-    if (const auto Economy = EconomyPercent(Day.CompressedIn + Day.CompressedOut, Day.Uncompressed))
-        Text += ", economy " + OneDecimal(*Economy, DecimalSeparator) + " %";
-    return Text;
+TText TodaySummary(const THistoryDay& Day, char DecimalSeparator) {
+    // Each unit's line is a text of its own, so that a translation puts the unit where its
+    // language wants it.
+    static constexpr std::array<std::array<const char*, 2>, 3> Lines = {{
+        {NUVARO_TEXT("Messages", "Today: %1 KB"),
+         NUVARO_TEXT("Messages", "Today: %1 KB, economy %2 %")},
+        {NUVARO_TEXT("Messages", "Today: %1 MB"),
+         NUVARO_TEXT("Messages", "Today: %1 MB, economy %2 %")},
+        {NUVARO_TEXT("Messages", "Today: %1 GB"),
+         NUVARO_TEXT("Messages", "Today: %1 GB, economy %2 %")},
+    }};
+    const TVolume Volume = FormatVolume(Day.Uncompressed, DecimalSeparator);
+    const auto Economy = EconomyPercent(Day.CompressedIn + Day.CompressedOut, Day.Uncompressed);
+    if (!Economy) return {Lines[Volume.Unit][0], {Volume.Number}};
+    return {Lines[Volume.Unit][1], {Volume.Number, OneDecimal(*Economy, DecimalSeparator)}};
 }
 
 }  // namespace nuvaro

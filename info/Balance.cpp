@@ -93,8 +93,8 @@ std::string FormatBalance(int64_t Value, char DecimalSeparator) {
     return (Negative ? "-" : "") + Digits + DecimalSeparator + Fraction;
 }
 
-std::string BalanceCaption(int64_t Value, char DecimalSeparator) {
-    return "Balance: " + FormatBalance(Value, DecimalSeparator);
+TCaption BalanceCaption(int64_t Value, char DecimalSeparator) {
+    return {NUVARO_TEXT("Menu", "Balance: %1"), FormatBalance(Value, DecimalSeparator)};
 }
 
 }  // namespace nuvaro

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "info/Caption.h"
+
 namespace nuvaro {
 
 // MD5 (RFC 1321) of the bytes, as 32 upper-case hexadecimal digits.
@@ -43,9 +45,6 @@ std::optional<int64_t> ParseBalance(std::string_view Body);
 std::string FormatBalance(int64_t Value, char DecimalSeparator);
 
 // "Balance: " followed by FormatBalance.
-std::string BalanceCaption(int64_t Value, char DecimalSeparator);
-
-// The caption of the balance item before the first query.
-inline constexpr std::string_view InitialBalanceCaption = "Balance: 0.00";
+TCaption BalanceCaption(int64_t Value, char DecimalSeparator);
 
 }  // namespace nuvaro

@@ -35,13 +35,13 @@ void TLogFile::Open(const std::string& Path) {
     const int NewFd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (NewFd < 0) {
         const int Code = errno;
-        throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(Code));
+        throw EFOpenError(kCannotOpenFile, {Path, std::strerror(Code)});
     }
     struct stat Status {};
     if (::fstat(NewFd, &Status) != 0 || !S_ISREG(Status.st_mode)) {
         const int Code = S_ISDIR(Status.st_mode) ? EISDIR : EINVAL;
         ::close(NewFd);
-        throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(Code));
+        throw EFOpenError(kCannotOpenFile, {Path, std::strerror(Code)});
     }
     Handle = NewFd;
 }

@@ -47,12 +47,11 @@ void TLogFile::Open(const std::string& Path) {
     Close();
     const HANDLE Opened = OpenShared(Path);
     if (Opened == INVALID_HANDLE_VALUE)
-        throw EFOpenError("Cannot open file \"" + Path + "\". " + SystemErrorText(GetLastError()));
+        throw EFOpenError(kCannotOpenFile, {Path, SystemErrorText(GetLastError())});
     // A pipe or a device of that name could block the shell; only a disk file is followed.
     if (GetFileType(Opened) != FILE_TYPE_DISK) {
         CloseHandle(Opened);
-        throw EFOpenError("Cannot open file \"" + Path + "\". " +
-                          SystemErrorText(ERROR_INVALID_PARAMETER));
+        throw EFOpenError(kCannotOpenFile, {Path, SystemErrorText(ERROR_INVALID_PARAMETER)});
     }
     Handle = reinterpret_cast<intptr_t>(Opened);
 }

@@ -24,7 +24,7 @@ enum class EMenuHandler {
 // One item of the tray's popup menu.
 struct TMenuEntry {
     std::string_view Name;     // the item's name, as the control channel and the status use it
-    std::string_view Caption;  // its caption before anything sets it
+    std::string_view Caption;  // its caption before anything sets it, as the source text
     std::string_view Parent;   // the submenu holding it; empty for the top level
     EMenuKind Kind;
     EMenuHandler Handler;

@@ -173,8 +173,8 @@ std::string SatBalanceResult(IHttp& Http, const TProxy& Proxy, const TSettings& 
     return SatBalanceFromPage(Row, Page);
 }
 
-std::string SatBalanceCaption(std::string_view Result) {
-    return "Sat Balance: " + std::string(Result);
+TCaption SatBalanceCaption(std::string_view Result) {
+    return {NUVARO_TEXT("Menu", "Sat Balance: %1"), std::string(Result)};
 }
 
 }  // namespace nuvaro

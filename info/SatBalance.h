@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/Config.h"
+#include "info/Caption.h"
 #include "info/Http.h"
 #include "info/Settings.h"
 
@@ -71,9 +72,6 @@ std::string SatBalanceResult(IHttp& Http, const TProxy& Proxy, const TSettings& 
                              const TConfig& Config);
 
 // "Sat Balance: " followed by the result.
-std::string SatBalanceCaption(std::string_view Result);
-
-// The caption of the satellite balance item before the first query.
-inline constexpr std::string_view InitialSatBalanceCaption = "Sat Balance: 0.00";
+TCaption SatBalanceCaption(std::string_view Result);
 
 }  // namespace nuvaro

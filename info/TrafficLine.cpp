@@ -67,7 +67,7 @@ void Increment(std::string& Digits) {
 namespace traffic {
 
 void ThrowBadDate(std::string_view DateText) {
-    throw EConvertError("'" + std::string(DateText) + "' is not a valid date");
+    throw EConvertError(NUVARO_TEXT("Errors", "'%1' is not a valid date"), {std::string(DateText)});
 }
 
 }  // namespace traffic

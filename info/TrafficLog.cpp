@@ -252,13 +252,15 @@ void TTrafficLog::CountLine(std::string_view Line, const TDate& Today, bool MayH
 
 TTrafficCaptions TTrafficLog::Captions(char DecimalSeparator) const {
     TTrafficCaptions Captions;
-    Captions.CompressedOut = "Compressed Out: " + std::to_string(CompressedOutTotal());
-    Captions.CompressedIn = "Compressed In: " + std::to_string(CompressedInTotal());
+    Captions.CompressedOut = {NUVARO_TEXT("Menu", "Compressed Out: %1"),
+                              std::to_string(CompressedOutTotal())};
+    Captions.CompressedIn = {NUVARO_TEXT("Menu", "Compressed In: %1"),
+                             std::to_string(CompressedInTotal())};
     const int64_t Uncompressed = SaturatingAdd(UncompressedTotalA(), UncompressedTotalB());
-    Captions.Uncompressed = "Uncompressed: " + std::to_string(Uncompressed);
+    Captions.Uncompressed = {NUVARO_TEXT("Menu", "Uncompressed: %1"), std::to_string(Uncompressed)};
     const int64_t Compressed = SaturatingAdd(CompressedInTotal(), CompressedOutTotal());
     if (auto Economy = FormatEconomy(Compressed, Uncompressed, DecimalSeparator))
-        Captions.Economy = "Economy: " + *Economy;
+        Captions.Economy = TCaption{NUVARO_TEXT("Menu", "Economy: %1"), *Economy};
     return Captions;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "info/ByteIndex.h"
+#include "info/Caption.h"
 #include "info/LogFile.h"
 #include "info/LogFileFingerprint.h"
 
@@ -67,17 +68,11 @@ std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TD
 // The four Statistics captions; Economy is absent when the uncompressed sum is 0 (the item keeps
 // its caption then).
 struct TTrafficCaptions {
-    std::string CompressedOut;
-    std::string CompressedIn;
-    std::string Uncompressed;
-    std::optional<std::string> Economy;
+    TCaption CompressedOut;
+    TCaption CompressedIn;
+    TCaption Uncompressed;
+    std::optional<TCaption> Economy;
 };
-
-// The design captions of the Statistics items, shown until the first pass.
-inline constexpr std::string_view DesignCompressedOutCaption = "Compressed Out";
-inline constexpr std::string_view DesignCompressedInCaption = "Compressed In";
-inline constexpr std::string_view DesignUncompressedCaption = "Uncompressed";
-inline constexpr std::string_view DesignEconomyCaption = "Economy";
 
 // Follows the daemon's log: only what is appended after Open is read, in blocks, and today's
 // accounting lines are added to 64-bit totals that live for the whole run.

@@ -1,11 +1,13 @@
 #include "setup/AccountFields.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalBlocker>
 #include <array>
+#include <span>
 
 #include "setup/CodePage.h"
 
@@ -13,49 +15,62 @@ namespace nuvaro {
 
 namespace {
 
-const QStringList ConnectionTypes{
-    QStringLiteral("GPRS/DialUp/ADSL без спутника"),
-    QStringLiteral("Спутниковое соединение с VPN/OpenVPN"),
-    QStringLiteral("Спутниковое соединение без VPN"),
+// The boxes' items, in the form's order: their index is what the configuration takes.
+const char* const ConnectionTypes[] = {
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields", "GPRS/DialUp/ADSL без спутника"),
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields", "Спутниковое соединение с VPN/OpenVPN"),
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields", "Спутниковое соединение без VPN"),
 };
 
-const QStringList Providers{
-    QStringLiteral("Spacegate Sesat-1"),
-    QStringLiteral("Spacegate W6/T12"),
-    QStringLiteral("Raduga (I904/AM1/Yamal/ABS1)"),
-    QStringLiteral("Raduga AM22"),
-    QStringLiteral("SpectrumSat"),
-    QStringLiteral("PlanetSky"),
+const char* const Providers[] = {
+    "Spacegate Sesat-1", "Spacegate W6/T12", "Raduga (I904/AM1/Yamal/ABS1)",
+    "Raduga AM22",       "SpectrumSat",      "PlanetSky",
 };
 
-const QStringList GroundSpeeds{
-    QStringLiteral("16-56KBit (GPRS, DialUp)"),
-    QStringLiteral("ADSL 64/64"),
-    QStringLiteral("ADSL 128/64"),
-    QStringLiteral("ADSL 256/128"),
-    QStringLiteral("ADSL 512/256"),
-    QStringLiteral("ADSL 1024/512"),
-    QStringLiteral("ADSL 2048/512"),
+const char* const GroundSpeeds[] = {
+    "16-56KBit (GPRS, DialUp)",
+    "ADSL 64/64",
+    "ADSL 128/64",
+    "ADSL 256/128",
+    "ADSL 512/256",
+    "ADSL 1024/512",
+    "ADSL 2048/512",
 };
 
-const QStringList SatelliteSpeeds{
-    QStringLiteral("64 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("125 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("250 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("500 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("500 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
-    QStringLiteral("1000 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("1000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
-    QStringLiteral("2000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("4000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
-                   "Money итд.)"),
-    QStringLiteral("4000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+const char* const SatelliteSpeeds[] = {
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                      "64 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                      "Money итд.)"),
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                      "125 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                      "Money итд.)"),
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                      "250 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                      "Money итд.)"),
+    QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                      "500 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+                      "Money итд.)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "500 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "1000 KBit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+        "Money итд.)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "1000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "2000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+        "Money итд.)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "4000 Kbit (тарифы с учетом траффика SkyDemand, SGTraffic,DI+Traffic,Spectrum "
+        "Money итд.)"),
+    QT_TRANSLATE_NOOP(
+        "nuvaro::TAccountFields",
+        "4000 KBit (SkyDSL и другие безлимитные тарифы с негарантированной скоростью)"),
 };
 
 // Typed text counts only when it spells an item exactly: then that item is selected, otherwise
@@ -90,13 +105,13 @@ TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
     const auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
         return PlaceLabel(this, Name, Left, Top, Text);
     };
-    Label3 = MakeLabel("Label3", 24, 19, QStringLiteral("Тип соединения"));
-    Label4 = MakeLabel("Label4", 24, 42, QStringLiteral("Провайдер/Спутник"));
-    Label9 = MakeLabel("Label9", 24, 66, QStringLiteral("Скорость наземного канала"));
-    Label10 = MakeLabel("Label10", 24, 90, QStringLiteral("Скорость спутникового канала"));
-    Label1 = MakeLabel("Label1", 24, 115, QStringLiteral("login = "));
-    Label2 = MakeLabel("Label2", 24, 139, QStringLiteral("passwd = "));
-    Label5 = MakeLabel("Label5", 24, 163, QStringLiteral("port ="));
+    Label3 = MakeLabel("Label3", 24, 19, {});
+    Label4 = MakeLabel("Label4", 24, 42, {});
+    Label9 = MakeLabel("Label9", 24, 66, {});
+    Label10 = MakeLabel("Label10", 24, 90, {});
+    Label1 = MakeLabel("Label1", 24, 115, {});
+    Label2 = MakeLabel("Label2", 24, 139, {});
+    Label5 = MakeLabel("Label5", 24, 163, {});
 
     auto MakeEdit = [this](const char* Name, int Top) {
         auto* Edit = new QLineEdit(this);
@@ -110,19 +125,16 @@ TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
     Edit5 = MakeEdit("Edit5", 160);
     for (QLineEdit* Edit : {Edit1, Edit2}) Edit->setValidator(new TCodePageValidator(Edit));
 
-    ComboBox1 = MakeComboBox("ComboBox1", 16, ConnectionTypes, &TAccountFields::ComboBox1Change);
-    ComboBox2 = MakeComboBox("ComboBox2", 39, Providers, &TAccountFields::ComboBox2Change);
-    ComboBox3 = MakeComboBox("ComboBox3", 63, GroundSpeeds, &TAccountFields::ComboBox2Change);
-    ComboBox4 = MakeComboBox("ComboBox4", 87, SatelliteSpeeds, &TAccountFields::ComboBox2Change);
+    ComboBox1 =
+        MakeComboBox("ComboBox1", 16, std::size(ConnectionTypes), &TAccountFields::ComboBox1Change);
+    ComboBox2 =
+        MakeComboBox("ComboBox2", 39, std::size(Providers), &TAccountFields::ComboBox2Change);
+    ComboBox3 =
+        MakeComboBox("ComboBox3", 63, std::size(GroundSpeeds), &TAccountFields::ComboBox2Change);
+    ComboBox4 =
+        MakeComboBox("ComboBox4", 87, std::size(SatelliteSpeeds), &TAccountFields::ComboBox2Change);
 
-    // A screen reader names each field by its label's text.
-    const std::pair<QWidget*, QLabel*> Named[] = {
-        {ComboBox1, Label3}, {ComboBox2, Label4}, {ComboBox3, Label9}, {ComboBox4, Label10},
-        {Edit1, Label1},     {Edit2, Label2},     {Edit5, Label5}};
-    for (const auto& [Field, Label] : Named) {
-        Field->setAccessibleName(Label->text().remove(QLatin1Char('=')).trimmed());
-        Label->setBuddy(Field);
-    }
+    Retranslate();
 
     {
         // The start state is the form's own, not a change by the user.
@@ -137,7 +149,51 @@ TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
     setFixedSize(458, 190);
 }
 
-QComboBox* TAccountFields::MakeComboBox(const char* Name, int Top, const QStringList& Items,
+void TAccountFields::Retranslate() {
+    const std::pair<QLabel*, const char*> Labels[] = {
+        {Label3, QT_TR_NOOP("Тип соединения")},
+        {Label4, QT_TR_NOOP("Провайдер/Спутник")},
+        {Label9, QT_TR_NOOP("Скорость наземного канала")},
+        {Label10, QT_TR_NOOP("Скорость спутникового канала")},
+        {Label1, QT_TR_NOOP("login = ")},
+        {Label2, QT_TR_NOOP("passwd = ")},
+        {Label5, QT_TR_NOOP("port =")},
+    };
+    for (const auto& [Label, Text] : Labels) {
+        Label->setText(tr(Text));
+        Label->adjustSize();
+    }
+    const std::pair<QComboBox*, std::span<const char* const>> Boxes[] = {
+        {ComboBox1, ConnectionTypes},
+        {ComboBox2, Providers},
+        {ComboBox3, GroundSpeeds},
+        {ComboBox4, SatelliteSpeeds},
+    };
+    for (const auto& [Box, Items] : Boxes) {
+        // Renaming the chosen item rewrites the box's text; the choice itself stays.
+        const QSignalBlocker Blocker(Box);
+        for (size_t I = 0; I < Items.size(); ++I)
+            Box->setItemText(static_cast<int>(I), tr(Items[I]));
+        Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) +
+                                     2 * Box->view()->frameWidth());
+        Box->lineEdit()->setCursorPosition(0);
+    }
+    // A screen reader names each field by its label's text.
+    const std::pair<QWidget*, QLabel*> Named[] = {
+        {ComboBox1, Label3}, {ComboBox2, Label4}, {ComboBox3, Label9}, {ComboBox4, Label10},
+        {Edit1, Label1},     {Edit2, Label2},     {Edit5, Label5}};
+    for (const auto& [Field, Label] : Named) {
+        Field->setAccessibleName(Label->text().remove(QLatin1Char('=')).trimmed());
+        Label->setBuddy(Field);
+    }
+}
+
+void TAccountFields::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(Event);
+}
+
+QComboBox* TAccountFields::MakeComboBox(const char* Name, int Top, size_t Items,
                                         void (TAccountFields::*OnChange)()) {
     auto* Box = new QComboBox(this);
     Box->setObjectName(QLatin1String(Name));
@@ -146,10 +202,10 @@ QComboBox* TAccountFields::MakeComboBox(const char* Name, int Top, const QString
     // Typed text is never added as an item nor completed into one.
     Box->setInsertPolicy(QComboBox::NoInsert);
     Box->setCompleter(nullptr);
-    Box->addItems(Items);
+    // Named by Retranslate; long items stay readable in the open list, which may be wider
+    // than the box.
+    for (size_t I = 0; I < Items; ++I) Box->addItem(QString());
     Box->setCurrentIndex(-1);
-    // Long items stay readable in the open list, which may be wider than the box.
-    Box->view()->setMinimumWidth(Box->view()->sizeHintForColumn(0) + 2 * Box->view()->frameWidth());
 
     // A chosen item shows from its start, as long items do not fit the box; in the focused box
     // it is selected whole, so that typing replaces it.

@@ -47,8 +47,14 @@ public:
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
 
+protected:
+    void changeEvent(QEvent* Event) override;
+
 private:
-    QComboBox* MakeComboBox(const char* Name, int Top, const QStringList& Items,
+    // The labels, the boxes' items and the fields' accessible names in the language now
+    // installed.
+    void Retranslate();
+    QComboBox* MakeComboBox(const char* Name, int Top, size_t Items,
                             void (TAccountFields::*OnChange)());
 };
 

@@ -1,6 +1,7 @@
 #include "setup/OKRightDlg.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,6 @@ constexpr int FontPixels = 10;
 
 TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("OKRightDlg"));
-    setWindowTitle(QStringLiteral("Config Parameters"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     QFont Font = font();
@@ -35,24 +35,18 @@ TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
     const auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
         return PlaceLabel(this, Name, Left, Top, Text);
     };
-    Label6 = MakeLabel(
-        "Label6", 16, 196,
-        QStringLiteral("Внимание! Если вы используете nuvaro со спутниковым соединением "));
-    Label7 = MakeLabel(
-        "Label7", 16, 212,
-        QStringLiteral("без VPN (с реальным IP),  обязательно укажите параметр port из письма"));
-    Label8 =
-        MakeLabel("Label8", 16, 228,
-                  QStringLiteral("с подпиской, а также пропишите IP в свойствах tcp/ip DVB карты"));
+    Label6 = MakeLabel("Label6", 16, 196, {});
+    Label7 = MakeLabel("Label7", 16, 212, {});
+    Label8 = MakeLabel("Label8", 16, 228, {});
 
     // Created in tab order, which also makes OKBtn the first to take the focus.
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(465, 8, 73, 25);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(465, 38, 73, 25);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -78,6 +72,29 @@ TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
     QWidget* const TabOrder[] = {OKBtn,     CancelBtn, Edit1,     Edit2,    Edit5,
                                  ComboBox1, ComboBox2, ComboBox3, ComboBox4};
     for (size_t I = 1; I < std::size(TabOrder); ++I) setTabOrder(TabOrder[I - 1], TabOrder[I]);
+    Retranslate();
+}
+
+void TOKRightDlg::Retranslate() {
+    setWindowTitle(tr("Config Parameters"));
+    // The notice is three lines of the form's own, each placed where the form has it.
+    const std::pair<QLabel*, const char*> Notice[] = {
+        {Label6, QT_TR_NOOP("Внимание! Если вы используете nuvaro со спутниковым соединением ")},
+        {Label7,
+         QT_TR_NOOP("без VPN (с реальным IP),  обязательно укажите параметр port из письма")},
+        {Label8, QT_TR_NOOP("с подпиской, а также пропишите IP в свойствах tcp/ip DVB карты")},
+    };
+    for (const auto& [Label, Text] : Notice) {
+        Label->setText(tr(Text));
+        Label->adjustSize();
+    }
+    OKBtn->setText(tr("OK"));
+    CancelBtn->setText(tr("Cancel"));
+}
+
+void TOKRightDlg::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(Event);
 }
 
 }  // namespace nuvaro

@@ -45,6 +45,13 @@ public:
     QComboBox* ComboBox2;
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
+
+protected:
+    void changeEvent(QEvent* Event) override;
+
+private:
+    // The title, the notice and the buttons in the language now installed.
+    void Retranslate();
 };
 
 }  // namespace nuvaro

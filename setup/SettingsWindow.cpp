@@ -1,12 +1,16 @@
 #include "setup/SettingsWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "setup/AccountFields.h"
 #include "setup/CodePage.h"
@@ -18,6 +22,19 @@ namespace {
 // The account page's fields keep the first-run dialog's pixels, so its font too.
 constexpr int FontPixels = 10;
 
+// The language box's items: the settings file's key of each, and its name. A language is named
+// in itself, so that a user who cannot read the program's present language still finds theirs.
+struct TLanguageItem {
+    const char* Key;
+    const char* Name;
+    bool Translated;
+};
+constexpr TLanguageItem kLanguages[] = {
+    {"system", QT_TRANSLATE_NOOP("nuvaro::TSettingsWindow", "The system's language"), true},
+    {"en", "English", false},
+    {"ru", "Русский", false},
+};
+
 template <typename T>
 T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QLatin1String(Name));
@@ -28,23 +45,18 @@ T* Named(T* Widget, const char* Name) {
 
 TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("SettingsWindow"));
-    setWindowTitle(tr("Settings"));
 
     auto* Account = Named(new QWidget, "AccountPage");
     Fields = new TAccountFields(Account);
     QFont Font = Fields->font();
     Font.setPixelSize(FontPixels);
     Fields->setFont(Font);
-    ShowPassword = Named(new QCheckBox(tr("S&how"), Account), "ShowPassword");
-    ShowPassword->setAccessibleName(tr("Show the password"));
+    ShowPassword = Named(new QCheckBox(Account), "ShowPassword");
     ShowPassword->move(365, 137);
     connect(ShowPassword, &QCheckBox::toggled, this, [this](bool Shown) {
         Fields->Edit2->setEchoMode(Shown ? QLineEdit::Normal : QLineEdit::Password);
     });
     OriginalNote = Named(new QLabel(Account), "OriginalNote");
-    OriginalNote->setText(
-        tr("These values were read from nuvaro.conf.orig, which the program never writes: a change "
-           "lasts until the next start."));
     Problem = Named(new QLabel(Account), "Problem");
     Problem->setStyleSheet(QStringLiteral("color: #b00000"));
     auto* AccountLayout = new QVBoxLayout(Account);
@@ -59,21 +71,31 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     QWidget::setTabOrder(ShowPassword, Fields->Edit5);
 
     auto* Program = Named(new QWidget, "ProgramPage");
-    StartWithSession =
-        Named(new QCheckBox(tr("&Start with the session"), Program), "StartWithSession");
-    auto* LimitNote =
-        Named(new QLabel(tr("The monthly traffic limit is set in the \"Traffic history\" window."),
-                         Program),
-              "LimitNote");
-    LimitNote->setWordWrap(true);
+    StartWithSession = Named(new QCheckBox(Program), "StartWithSession");
+    UseProxyForAll = Named(new QCheckBox(Program), "UseProxyForAll");
+    ProxyNote = Named(new QLabel(Program), "ProxyNote");
+    ProxyNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ProxyNote->hide();
+    Language = Named(new QComboBox(Program), "Language");
+    for (const TLanguageItem& Item : kLanguages)
+        Language->addItem(QString(), QString::fromLatin1(Item.Key));
+    LanguageLabel = Named(new QLabel(Program), "LanguageLabel");
+    LanguageLabel->setBuddy(Language);
+    LimitNote = Named(new QLabel(Program), "LimitNote");
     auto* ProgramLayout = new QVBoxLayout(Program);
     ProgramLayout->addWidget(StartWithSession);
+    ProgramLayout->addWidget(UseProxyForAll);
+    ProgramLayout->addWidget(ProxyNote);
+    auto* LanguageRow = new QFormLayout;
+    LanguageRow->addRow(LanguageLabel, Language);
+    ProgramLayout->addLayout(LanguageRow);
     ProgramLayout->addWidget(LimitNote);
     ProgramLayout->addStretch();
+    for (QLabel* Label : {ProxyNote, LimitNote}) Label->setWordWrap(true);
 
     Pages = Named(new QTabWidget, "Pages");
-    Pages->addTab(Account, tr("&Account"));
-    Pages->addTab(Program, tr("&Program"));
+    Pages->addTab(Account, QString());
+    Pages->addTab(Program, QString());
 
     Buttons =
         Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "Buttons");
@@ -84,14 +106,55 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(Pages);
     Layout->addWidget(Buttons);
+    Retranslate();
 }
 
-void TSettingsWindow::SetValues(const TSetupChoices& Choices, bool StartsWithSession) {
+void TSettingsWindow::Retranslate() {
+    setWindowTitle(tr("Settings"));
+    ShowPassword->setText(tr("S&how"));
+    ShowPassword->setAccessibleName(tr("Show the password"));
+    OriginalNote->setText(
+        tr("These values were read from nuvaro.conf.orig, which the program never writes: a change "
+           "lasts until the next start."));
+    if (!RefusedPort.isNull())
+        Problem->setText(tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
+                             .arg(RefusedPort));
+    StartWithSession->setText(tr("&Start with the session"));
+    UseProxyForAll->setText(tr("&Use for all applications"));
+    UseProxyForAll->setToolTip(
+        tr("While the daemon runs, the desktop's proxy points at it; the setting before is put "
+           "back when it stops."));
+    LanguageLabel->setText(tr("&Language:"));
+    Language->setAccessibleName(tr("Language"));
+    for (int I = 0; I < Language->count(); ++I) {
+        const TLanguageItem& Item = kLanguages[I];
+        Language->setItemText(I, Item.Translated ? tr(Item.Name) : QString::fromUtf8(Item.Name));
+    }
+    LimitNote->setText(tr("The monthly traffic limit is set in the \"Traffic history\" window."));
+    Pages->setTabText(0, tr("&Account"));
+    Pages->setTabText(1, tr("&Program"));
+}
+
+void TSettingsWindow::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(Event);
+}
+
+void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoices& Program) {
     Fields->SetChoices(Choices);
     ShowPassword->setChecked(false);
-    StartWithSession->setChecked(StartsWithSession);
+    StartWithSession->setChecked(Program.StartWithSession);
+    UseProxyForAll->setChecked(Program.UseProxyForAllApplications);
+    Language->setCurrentIndex(std::max(0, Language->findData(Program.Language)));
+    RefusedPort = QString();
     Problem->hide();
     Problem->clear();
+}
+
+void TSettingsWindow::SetProxyUnavailable(const QString& Reason) {
+    UseProxyForAll->setEnabled(false);
+    ProxyNote->setText(Reason);
+    ProxyNote->show();
 }
 
 void TSettingsWindow::SetFromOriginal(bool FromOriginal) {
@@ -101,16 +164,19 @@ void TSettingsWindow::SetFromOriginal(bool FromOriginal) {
 void TSettingsWindow::accept() {
     const TSetupChoices Choices = Fields->Choices();
     if (!UsablePort(Choices.PortText)) {
-        Problem->setText(tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
-                             .arg(Fields->Edit5->text()));
+        RefusedPort = Fields->Edit5->text();
+        Retranslate();
         Problem->show();
         Pages->setCurrentIndex(0);
         Fields->Edit5->setFocus();
         return;
     }
-    const bool StartsWithSession = StartWithSession->isChecked();
+    TProgramChoices Program;
+    Program.StartWithSession = StartWithSession->isChecked();
+    Program.UseProxyForAllApplications = UseProxyForAll->isChecked();
+    Program.Language = Language->currentData().toString();
     QDialog::accept();
-    emit Applied(Choices, StartsWithSession);
+    emit Applied(Choices, Program);
 }
 
 }  // namespace nuvaro

@@ -5,6 +5,7 @@
 #include "setup/SetupChoices.h"
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QTabWidget;
@@ -12,6 +13,14 @@ class QTabWidget;
 namespace nuvaro {
 
 class TAccountFields;
+
+// The program's own settings as the settings window shows them.
+struct TProgramChoices {
+    bool StartWithSession = false;
+    bool UseProxyForAllApplications = false;
+    // "system", "en" or "ru", as the settings file keeps it.
+    QString Language = QStringLiteral("system");
+};
 
 // The settings window: the account and the channel as the first-run dialog asks for them, and the
 // program's own settings. It checks what it is given and tells the shell on OK; it saves nothing.
@@ -22,7 +31,9 @@ public:
     explicit TSettingsWindow(QWidget* Parent = nullptr);
 
     // Shows these values as the window's start; no problem is shown.
-    void SetValues(const TSetupChoices& Choices, bool StartWithSession);
+    void SetValues(const TSetupChoices& Choices, const TProgramChoices& Program);
+    // The proxy's box disabled, with the reason shown under it.
+    void SetProxyUnavailable(const QString& Reason);
     // Whether the configuration was read from nuvaro.conf.orig: then a change lasts this run only.
     void SetFromOriginal(bool FromOriginal);
 
@@ -35,11 +46,25 @@ public:
     QLabel* OriginalNote;
     QLabel* Problem;
     QCheckBox* StartWithSession;
+    QCheckBox* UseProxyForAll;
+    QLabel* ProxyNote;
+    QLabel* LanguageLabel;
+    QComboBox* Language;
+    QLabel* LimitNote;
     QTabWidget* Pages;
     QDialogButtonBox* Buttons;
 
 signals:
-    void Applied(nuvaro::TSetupChoices Choices, bool StartWithSession);
+    void Applied(nuvaro::TSetupChoices Choices, nuvaro::TProgramChoices Program);
+
+protected:
+    void changeEvent(QEvent* Event) override;
+
+private:
+    // Every text of the window in the language now installed.
+    void Retranslate();
+    // The port that the last OK refused, named again after a change of the language.
+    QString RefusedPort;
 };
 
 }  // namespace nuvaro

@@ -1,18 +1,32 @@
 #include "shell/DaemonEndNotice.h"
 
+#include <QCoreApplication>
+
 #include "shell/DisplayText.h"
 
 namespace nuvaro {
 
+namespace {
+
+QString Text(const char* Source) {
+    return QCoreApplication::translate("Notifications", Source);
+}
+
+}  // namespace
+
 TDaemonEndNotice DaemonEndNotice(const TDaemonExit& How, std::string_view LastLogLine) {
     TDaemonEndNotice Notice;
-    Notice.Title = QStringLiteral("The Nuvaro daemon stopped");
-    Notice.Body = How.Signalled
-                      ? QStringLiteral("It was ended by signal %1.").arg(How.Code)
-                      : QStringLiteral("It ended by itself with exit status %1.").arg(How.Code);
+    Notice.Title = Text(QT_TRANSLATE_NOOP("Notifications", "The Nuvaro daemon stopped"));
+    Notice.Body =
+        How.Signalled
+            ? Text(QT_TRANSLATE_NOOP("Notifications", "It was ended by signal %1.")).arg(How.Code)
+            : Text(QT_TRANSLATE_NOOP("Notifications", "It ended by itself with exit status %1."))
+                  .arg(How.Code);
+    Notice.Body += '\n';
     Notice.Body += LastLogLine.empty()
-                       ? QStringLiteral("\nIts log is empty.")
-                       : QStringLiteral("\nThe last line of its log: ") + MessageText(LastLogLine);
+                       ? Text(QT_TRANSLATE_NOOP("Notifications", "Its log is empty."))
+                       : Text(QT_TRANSLATE_NOOP("Notifications", "The last line of its log: %1"))
+                             .arg(MessageText(LastLogLine));
     return Notice;
 }
 

@@ -13,7 +13,8 @@ struct TDaemonEndNotice {
     QString Body;
 };
 
-// The caption of the notification's action, which restarts the daemon.
+// The caption of the notification's action, which restarts the daemon: the menu's item's, so
+// translated as that caption is.
 inline constexpr const char* kRestartActionText = "Restart Nuvaro";
 
 // How the daemon ended and LastLogLine, the last line it wrote to its log (empty for none).

@@ -32,7 +32,7 @@ THistoryKeeper::~THistoryKeeper() {
     Stop();
 }
 
-std::string THistoryKeeper::TakeLoadProblem() {
+std::optional<TText> THistoryKeeper::TakeLoadProblem() {
     return std::exchange(LoadProblem, {});
 }
 

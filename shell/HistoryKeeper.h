@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "config/Errors.h"
 #include "history/History.h"
 
 namespace nuvaro {
@@ -22,8 +24,8 @@ public:
     ~THistoryKeeper() override;
 
     // What the user is to be told about the kept file (it did not read and was set aside), once;
-    // empty when nothing.
-    std::string TakeLoadProblem();
+    // nothing when nothing.
+    std::optional<TText> TakeLoadProblem();
 
     // Begins following the daemon's log; later calls do nothing.
     void Follow(const std::string& LogPath);
@@ -41,7 +43,7 @@ private:
     std::string FileName;
     int PassEveryMs;
     bool MaySave = true;
-    std::string LoadProblem;
+    std::optional<TText> LoadProblem;
     THistory Shown;
     std::unique_ptr<THistoryWorker> Worker;
     bool Stopped = false;

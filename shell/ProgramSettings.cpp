@@ -1,5 +1,6 @@
 #include "shell/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ const QString kNoticeMonth = QStringLiteral("history/noticeMonthStart");
 const QString kNoticeLimitBytes = QStringLiteral("history/noticeLimitBytes");
 const QString kNoticeTold = QStringLiteral("history/noticeTold");
 const QString kProxyForAll = QStringLiteral("proxy/useForAllApplications");
+const QString kLanguage = QStringLiteral("general/language");
 
 // A whole number within [Low, High], or Default.
 qulonglong Number(const QSettings& File, const QString& Key, qulonglong Low, qulonglong High,
@@ -57,21 +59,27 @@ TProgramSettings::TProgramSettings(const QString& Path) {
     }
     File.reset();
     const QString Aside = SetAside(Path);
-    LoadProblem = Aside.isEmpty() ? QStringLiteral(
-                                        "The settings file %1 does not read; the defaults are used "
-                                        "for this run.")
-                                        .arg(Path)
-                                  : QStringLiteral(
-                                        "The settings file %1 did not read; it was kept as %2 and "
-                                        "the defaults are used.")
-                                        .arg(Path, Aside);
+    LoadProblem = {Path, Aside};
     if (!Aside.isEmpty()) File = std::make_unique<QSettings>(Path, QSettings::IniFormat);
 }
 
 TProgramSettings::~TProgramSettings() = default;
 
 QString TProgramSettings::TakeLoadProblem() {
-    return std::exchange(LoadProblem, QString());
+    // Told in the language installed by then, which the file itself may have chosen.
+    const std::optional<std::pair<QString, QString>> Problem = std::exchange(LoadProblem, {});
+    if (!Problem) return {};
+    const auto& [Path, Aside] = *Problem;
+    if (Aside.isEmpty())
+        return QCoreApplication::translate(
+                   "Messages",
+                   "The settings file %1 does not read; the defaults are used for this run.")
+            .arg(Path);
+    return QCoreApplication::translate(
+               "Messages",
+               "The settings file %1 did not read; it was kept as %2 and the defaults "
+               "are used.")
+        .arg(Path, Aside);
 }
 
 void TProgramSettings::SetMonthlyLimit(const TMonthlyLimit& NewLimit) {
@@ -92,6 +100,8 @@ void TProgramSettings::Read() {
                    : Told == 80 ? ELimitNotice::Percent80
                                 : ELimitNotice::None;
     ProxyForAll = Number(*File, kProxyForAll, 0, 1, 0) == 1;
+    Language = LanguageChoiceFromKey(File->value(kLanguage).toString().toStdString())
+                   .value_or(ELanguageChoice::System);
 }
 
 void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
@@ -109,6 +119,15 @@ void TProgramSettings::SetUseProxyForAllApplications(bool On) {
     ProxyForAll = On;
     if (!File) return;
     File->setValue(kProxyForAll, On ? 1 : 0);
+    File->sync();
+}
+
+void TProgramSettings::SetLanguage(ELanguageChoice Choice) {
+    Language = Choice;
+    if (!File) return;
+    File->setValue(kLanguage,
+                   QString::fromUtf8(LanguageChoiceKey(Choice).data(),
+                                     static_cast<qsizetype>(LanguageChoiceKey(Choice).size())));
     File->sync();
 }
 

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "history/Billing.h"
+#include "info/Language.h"
 
 class QSettings;
 
@@ -34,14 +37,20 @@ public:
     bool UseProxyForAllApplications() const { return ProxyForAll; }
     void SetUseProxyForAllApplications(bool On);
 
+    // The language the user chose; the system's by default.
+    ELanguageChoice LanguageChoice() const { return Language; }
+    void SetLanguage(ELanguageChoice Choice);
+
 private:
     void Read();
 
     std::unique_ptr<QSettings> File;
-    QString LoadProblem;
+    // The file that did not read, and where it was set aside (empty when it could not be).
+    std::optional<std::pair<QString, QString>> LoadProblem;
     TMonthlyLimit Limit;
     TLimitNoticeState Notices;
     bool ProxyForAll = false;
+    ELanguageChoice Language = ELanguageChoice::System;
 };
 
 }  // namespace nuvaro

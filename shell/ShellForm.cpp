@@ -8,6 +8,8 @@
 
 #include "control/ControlServer.h"
 #include "history/HistoryText.h"
+#include "i18n/Translations.h"
+#include "info/Caption.h"
 #include "info/LogTail.h"
 #include "info/MenuTable.h"
 #include "info/ServerRules.h"
@@ -31,8 +33,9 @@ constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kHistoryFile = "./nuvaro-history.txt";
 constexpr const char* kProxyRecordFile = "./nuvaro-proxy-restore.txt";
-constexpr const char* kNoConfigMessage = "Отсутствует конфиг - не буду работать :)";
-constexpr const char* kCannotStartMessage = "Не могу запустить Nuvaro!!!";
+constexpr const char* kNoConfigMessage =
+    NUVARO_TEXT("Messages", "Отсутствует конфиг - не буду работать :)");
+constexpr const char* kCannotStartMessage = NUVARO_TEXT("Messages", "Не могу запустить Nuvaro!!!");
 constexpr int kRestartWaitMs = 1000;
 constexpr int kStartupWaitMs = 500;
 
@@ -49,7 +52,9 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       SystemProxy(Seams.SystemProxy.Backend.get(), QString::fromStdString(Seams.SystemProxy.Reason),
                   kProxyRecordFile) {
     Tray->setIcon(IdleIcon);
+    ApplyLanguage();
     ShowTodayInToolTip();
+    connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
     connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::HistoryChanged);
     // The context menu opens on the right button; a left click has no handler.
     Tray->setContextMenu(Menu.Root());
@@ -81,9 +86,9 @@ QCoro::Task<> TShellForm::Guarded(THandler Run) {
     } catch (const TCancelled&) {
         // Shutting down: the handler just ends.
     } catch (const std::exception& Failure) {
-        Error = MessageText(Failure.what());
+        Error = FailureText(Failure);
     } catch (...) {
-        Error = QStringLiteral("Unknown error");
+        Error = tr("Unknown error");
     }
     if (Error.isEmpty() || ShuttingDown) co_return;
     Seams.Messages.ShowError(Error);
@@ -190,7 +195,11 @@ void TShellForm::SetTrayIcon(ETrayPicture NewPicture) {
 }
 
 void TShellForm::ShowMessage(const std::string& Text) {
-    Seams.Messages.ShowMessage(MessageText(Text));
+    ShowMessageText(UserMessage(Text));
+}
+
+void TShellForm::ShowMessageText(const QString& Text) {
+    Seams.Messages.ShowMessage(Text);
     // Shut down while the box was open: what asked for it goes no further.
     if (ShuttingDown) throw TCancelled{};
 }
@@ -215,10 +224,10 @@ QCoro::Task<> TShellForm::RunStartup() {
     // A setting left behind by a run that did not end goes back before anything else.
     SystemProxy.PutBackLeftover();
     // A history file that did not read was set aside: the user hears of it once.
-    if (const std::string Problem = HistoryKeeper.TakeLoadProblem(); !Problem.empty())
-        ShowMessage(Problem);
+    if (const std::optional<TText> Problem = HistoryKeeper.TakeLoadProblem())
+        ShowMessageText(UserMessage(*Problem));
     if (const QString Problem = Seams.ProgramSettings.TakeLoadProblem(); !Problem.isEmpty())
-        ShowMessage(Problem.toStdString());
+        ShowMessageText(Problem);
     // Steps 1 and 2: the pictures were taken on construction; the icon shows IdleIcon.
     SetTrayIcon(ETrayPicture::IdleIcon);
     Tray->show();
@@ -309,7 +318,7 @@ void TShellForm::DaemonEnded(const TDaemonExit& How) {
     if (ShuttingDown) return;
     const TDaemonEndNotice Notice =
         DaemonEndNotice(How, LastLogLine(DaemonLogPath(Config.Server.Log)));
-    Seams.Notifier.Notify(Notice.Title, Notice.Body, kRestartActionText,
+    Seams.Notifier.Notify(Notice.Title, Notice.Body, Translated(kMenuContext, kRestartActionText),
                           [this] { Click(QStringLiteral("RestartNuvaro1")); });
 }
 

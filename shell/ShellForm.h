@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/Config.h"
+#include "i18n/Translations.h"
 #include "info/Balance.h"
 #include "info/Http.h"
 #include "info/Settings.h"
@@ -33,6 +34,7 @@ class TOKRightDlg;
 class THistoryWindow;
 class TSettingsWindow;
 struct TSetupChoices;
+struct TProgramChoices;
 
 // What the shell does through the outside world; tests pass fakes.
 struct TShellSeams {
@@ -46,6 +48,8 @@ struct TShellSeams {
     TProgramSettings& ProgramSettings;
     // The desktop's proxy setting "Use for all applications" changes, or why there is none.
     const TBackendChoice& SystemProxy;
+    // The program's translations: the settings window's choice of language is applied there.
+    TTranslations& Translations;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -143,6 +147,7 @@ private:
     void ChooseProxyAndMarkServers();
     void SaveConfig();
     void ShowMessage(const std::string& Text);
+    void ShowMessageText(const QString& Text);
     void BindHandlers();
     TProxy Proxy() const { return {ProxyHost, ProxyPort}; }
     void DaemonEnded(const TDaemonExit& How);
@@ -155,7 +160,12 @@ private:
     void PrepareSystemProxyItem();
     // The settings window's OK: the configuration's change saved and the daemon restarted when
     // what it reads changed; the session's start set.
-    QCoro::Task<> ApplySettings(TSetupChoices Choices, bool StartWithSession);
+    QCoro::Task<> ApplySettings(TSetupChoices Choices, TProgramChoices Program);
+    // The language that the program's settings and the system name, installed.
+    void ApplyLanguage();
+    // Every text the shell has put up itself, again in the language now installed.
+    void Retranslate();
+    void ShowSystemProxyReason();
 
     TSettings Settings;
     TShellSeams Seams;

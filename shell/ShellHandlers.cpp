@@ -27,8 +27,9 @@ QCoro::Task<> TShellForm::Balance0001Click() {
     if (Config.RemoteCount <= 0) co_return;
     const TRemoteParams& First = Config.GetRemote(0);
     const int64_t Value = co_await QueryBalance(First.Login, First.Passwd);
-    TPopupMenu::SetCaption(Item("Balance0001"),
-                           QString::fromStdString(BalanceCaption(Value, DecimalSeparator())));
+    const TCaption Caption = BalanceCaption(Value, DecimalSeparator());
+    TPopupMenu::SetSourceCaption(Item("Balance0001"), Caption.Source,
+                                 QString::fromStdString(Caption.Figure));
 }
 
 QCoro::Task<int64_t> TShellForm::QueryBalance(std::string Login, std::string Passwd) {
@@ -69,11 +70,14 @@ QCoro::Task<> TShellForm::ReadTrafficLog() {
     }
     if (!TrafficLog.LogOpen()) co_return;
     const TTrafficCaptions Captions = TrafficLog.Captions(DecimalSeparator());
-    TPopupMenu::SetCaption(Item("CompressedOut1"), QString::fromStdString(Captions.CompressedOut));
-    TPopupMenu::SetCaption(Item("CompressedIn1"), QString::fromStdString(Captions.CompressedIn));
-    TPopupMenu::SetCaption(Item("Uncompressed1"), QString::fromStdString(Captions.Uncompressed));
-    if (Captions.Economy)
-        TPopupMenu::SetCaption(Item("Economy1"), QString::fromStdString(*Captions.Economy));
+    const auto Show = [this](const char* Name, const TCaption& Caption) {
+        TPopupMenu::SetSourceCaption(Item(Name), Caption.Source,
+                                     QString::fromStdString(Caption.Figure));
+    };
+    Show("CompressedOut1", Captions.CompressedOut);
+    Show("CompressedIn1", Captions.CompressedIn);
+    Show("Uncompressed1", Captions.Uncompressed);
+    if (Captions.Economy) Show("Economy1", *Captions.Economy);
 }
 
 QCoro::Task<> TShellForm::SatBalance0001Click() {
@@ -93,8 +97,8 @@ QCoro::Task<> TShellForm::SatBalance0001Click() {
         Result = SatBalanceFromPage(Row, Page);
     }
     // The page's text is the provider's, not ours: it is cleaned and bounded before it shows.
-    TPopupMenu::SetCaption(Item("SatBalance0001"),
-                           FromCodePage(SatBalanceCaption({})) + PageCaptionText(Result));
+    TPopupMenu::SetSourceCaption(Item("SatBalance0001"), SatBalanceCaption({}).Source,
+                                 PageCaptionText(Result));
 }
 
 QCoro::Task<> TShellForm::ServerClick(const TKnownServer& Server) {

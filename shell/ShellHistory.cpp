@@ -16,8 +16,8 @@ constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
 }  // namespace
 
 void TShellForm::ShowTodayInToolTip() {
-    const std::string Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
-    Tray->setToolTip(QString(kToolTip) + '\n' + QString::fromStdString(Today));
+    const TText Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
+    Tray->setToolTip(QString(kToolTip) + '\n' + UserMessage(Today));
 }
 
 QCoro::Task<> TShellForm::TrafficHistory1Click() {

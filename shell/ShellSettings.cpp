@@ -1,9 +1,10 @@
 // The settings window in the shell: opened from the menu, its OK applied in the command queue
-// like every other change of the configuration.
+// like every other change of the configuration; and the program's language.
 #include <cstdlib>
 
 #include "info/Autostart.h"
 #include "setup/SettingsWindow.h"
+#include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
 
 namespace nuvaro {
@@ -14,24 +15,38 @@ const char* Environment(const char* Name) {
     return std::getenv(Name);
 }
 
+QString KeyText(std::string_view Key) {
+    return QString::fromUtf8(Key.data(), static_cast<qsizetype>(Key.size()));
+}
+
 }  // namespace
 
 QCoro::Task<> TShellForm::Settings1Click() {
     if (!SettingsWindow) {
         SettingsWindow = std::make_unique<TSettingsWindow>();
         connect(SettingsWindow.get(), &TSettingsWindow::Applied, this,
-                [this](const TSetupChoices& Choices, bool StartWithSession) {
-                    Commands.Post([this, Choices, StartWithSession] {
-                        return Guarded([this, Choices, StartWithSession] {
-                            return ApplySettings(Choices, StartWithSession);
-                        });
+                [this](const TSetupChoices& Choices, const TProgramChoices& Program) {
+                    Commands.Post([this, Choices, Program] {
+                        return Guarded(
+                            [this, Choices, Program] { return ApplySettings(Choices, Program); });
                     });
                 });
     }
     // An open window keeps what the user has typed so far.
     if (!SettingsWindow->isVisible()) {
-        SettingsWindow->SetValues(ChoicesFromConfig(Config), StartsWithSession(Environment));
+        TProgramChoices Program;
+        Program.StartWithSession = StartsWithSession(Environment);
+        Program.UseProxyForAllApplications = Seams.ProgramSettings.UseProxyForAllApplications();
+        Program.Language = KeyText(LanguageChoiceKey(Seams.ProgramSettings.LanguageChoice()));
+        SettingsWindow->SetValues(ChoicesFromConfig(Config), Program);
         SettingsWindow->SetFromOriginal(ConfigFromOriginal);
+        if (!SystemProxy.Available())
+            SettingsWindow->SetProxyUnavailable(
+                UserMessage(SystemProxy.Reason().toStdString()) + '\n' +
+                tr("For programs that read them:\nexport http_proxy=http://%1:%2/\nexport "
+                   "https_proxy=http://%1:%2/")
+                    .arg(QString::fromStdString(ProxyHost))
+                    .arg(ProxyPort));
     }
     SettingsWindow->show();
     SettingsWindow->raise();
@@ -43,9 +58,14 @@ TSettingsWindow* TShellForm::SettingsWindow1() const {
     return SettingsWindow && SettingsWindow->isVisible() ? SettingsWindow.get() : nullptr;
 }
 
-QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, bool StartWithSession) {
-    if (StartWithSession != StartsWithSession(Environment))
-        SetStartWithSession(Environment, StartWithSession);
+QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, TProgramChoices Program) {
+    if (Program.StartWithSession != StartsWithSession(Environment))
+        SetStartWithSession(Environment, Program.StartWithSession);
+    Seams.ProgramSettings.SetLanguage(
+        LanguageChoiceFromKey(Program.Language.toStdString()).value_or(ELanguageChoice::System));
+    ApplyLanguage();
+    if (Program.UseProxyForAllApplications != Seams.ProgramSettings.UseProxyForAllApplications())
+        co_await SystemProxy1Click();
     // The daemon restarts only when the bytes it would read are other than before.
     const TMessageFn Quiet = [](const std::string&) {};
     const std::string Before = Config.BuildFileText(Quiet);
@@ -55,6 +75,17 @@ QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, bool StartWithSes
     if (Config.RemoteCount > 0) RefreshSpeedChecks();
     ChooseProxyAndMarkServers();
     co_await RestartDaemon();
+}
+
+void TShellForm::ApplyLanguage() {
+    Seams.Translations.Apply(
+        ChosenLanguage(Seams.ProgramSettings.LanguageChoice(), SystemLanguage(Environment)));
+}
+
+void TShellForm::Retranslate() {
+    Menu.Retranslate();
+    ShowTodayInToolTip();
+    ShowSystemProxyReason();
 }
 
 }  // namespace nuvaro

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "shell/DisplayText.h"
 #include "shell/PortCheck.h"
 #include "shell/ShellForm.h"
 
@@ -22,8 +23,14 @@ void TShellForm::PrepareSystemProxyItem() {
     Action->setChecked(Seams.ProgramSettings.UseProxyForAllApplications());
     if (SystemProxy.Available()) return;
     Action->setEnabled(false);
-    Action->setToolTip(SystemProxy.Reason());
+    ShowSystemProxyReason();
     Menu.Root()->setToolTipsVisible(true);
+}
+
+void TShellForm::ShowSystemProxyReason() {
+    if (!SystemProxy.Available())
+        Item(QStringLiteral("SystemProxy1"))
+            ->setToolTip(UserMessage(SystemProxy.Reason().toStdString()));
 }
 
 QCoro::Task<> TShellForm::SystemProxy1Click() {

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "config/Translatable.h"
 #include "sysproxy/ChooseBackend.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/KdeProxy.h"
@@ -43,12 +44,16 @@ TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv) {
     for (const std::string_view Name : kGnomeReaders) Reader = Reader || Names(Desktops, Name);
     if (!Reader)
         return {nullptr,
-                "This desktop keeps no proxy setting the shell can change; programs that read "
-                "http_proxy and https_proxy can be pointed at the proxy by hand."};
+                NUVARO_TEXT("Messages",
+                            "This desktop keeps no proxy setting the shell can change; programs "
+                            "that read http_proxy and https_proxy can be pointed at the proxy by "
+                            "hand.")};
     if (!GnomeProxySchemaInstalled())
         return {nullptr,
-                "GNOME's proxy settings (org.gnome.system.proxy) are not installed; programs that "
-                "read http_proxy and https_proxy can be pointed at the proxy by hand."};
+                NUVARO_TEXT("Messages",
+                            "GNOME's proxy settings (org.gnome.system.proxy) are not installed; "
+                            "programs that read http_proxy and https_proxy can be pointed at the "
+                            "proxy by hand.")};
     return {MakeGnomeProxy(), {}};
 }
 

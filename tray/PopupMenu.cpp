@@ -1,12 +1,27 @@
 #include "tray/PopupMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <map>
 
+#include "info/Caption.h"
 #include "info/MenuTable.h"
 
 namespace nuvaro {
+
+namespace {
+
+// Where an item keeps the source text and the figure of its caption.
+constexpr const char* kSourceProperty = "nuvaroCaptionSource";
+constexpr const char* kFigureProperty = "nuvaroCaptionFigure";
+
+QString TranslatedCaption(const QByteArray& Source, const QString& Figure) {
+    const QString Text = QCoreApplication::translate(kMenuContext, Source.constData());
+    return Text.contains(QLatin1String("%1")) ? Text.arg(Figure) : Text;
+}
+
+}  // namespace
 
 TPopupMenu::TPopupMenu() : Menu(std::make_unique<QMenu>()) {
     Menu->setObjectName("PopupMenu1");
@@ -25,13 +40,13 @@ TPopupMenu::TPopupMenu() : Menu(std::make_unique<QMenu>()) {
                 auto* Sub = new QMenu(Parent);
                 Submenus[Text(Entry.Name)] = Sub;
                 Item = Parent->addMenu(Sub);
-                SetCaption(Item, Text(Entry.Caption));
+                SetSourceCaption(Item, std::string(Entry.Caption).c_str());
                 break;
             }
             case EMenuKind::Command:
             case EMenuKind::Checkable:
                 Item = Parent->addAction(QString());
-                SetCaption(Item, Text(Entry.Caption));
+                SetSourceCaption(Item, std::string(Entry.Caption).c_str());
                 Item->setCheckable(Entry.Kind == EMenuKind::Checkable);
                 break;
         }
@@ -50,8 +65,25 @@ QAction* TPopupMenu::Item(const QString& Name) const {
 }
 
 void TPopupMenu::SetCaption(QAction* Item, const QString& Caption) {
+    Item->setProperty(kSourceProperty, QVariant());
     QString Escaped = Caption;
     Item->setText(Escaped.replace('&', "&&"));
+}
+
+void TPopupMenu::SetSourceCaption(QAction* Item, const char* Source, const QString& Figure) {
+    const QByteArray Text(Source);
+    SetCaption(Item, TranslatedCaption(Text, Figure));
+    Item->setProperty(kSourceProperty, Text);
+    Item->setProperty(kFigureProperty, Figure);
+}
+
+void TPopupMenu::Retranslate() {
+    for (QAction* Each : Order) {
+        const QVariant Source = Each->property(kSourceProperty);
+        if (Source.isValid())
+            SetSourceCaption(Each, Source.toByteArray().constData(),
+                             Each->property(kFigureProperty).toString());
+    }
 }
 
 QString TPopupMenu::Caption(const QAction* Item) {

@@ -27,6 +27,11 @@ public:
     // Captions are shown as they are: an "&" is not a shortcut marker.
     static void SetCaption(QAction* Item, const QString& Caption);
     static QString Caption(const QAction* Item);
+    // The caption of a source text of the menu's translations, in the user's language, with
+    // Figure in place of its %1; it follows a change of the language (Retranslate).
+    static void SetSourceCaption(QAction* Item, const char* Source, const QString& Figure = {});
+    // Every caption set from a source text shown again in the language now installed.
+    void Retranslate();
 
     // One line per item: name, caption and flags (checked, hidden, disabled, or "-"), separated
     // by tabs; a backslash, tab, CR or LF in a caption is written as \\, \t, \r, \n.

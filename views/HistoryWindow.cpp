@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,20 +46,21 @@ T* Named(T* Widget, const char* Name) {
 THistoryWindow::THistoryWindow(QWidget* Parent)
     : QWidget(Parent, Qt::Window),
       ChooseSaveFile(DefaultSaveFileChooser),
-      DaysButton(Named(new QRadioButton(tr("Last &30 days")), "DaysButton")),
-      MonthsButton(Named(new QRadioButton(tr("Last 12 &months")), "MonthsButton")),
+      DaysButton(Named(new QRadioButton, "DaysButton")),
+      MonthsButton(Named(new QRadioButton, "MonthsButton")),
       ChartView(Named(new THistoryChart, "Chart")),
       TotalsLabel(Named(new QLabel, "TotalsLabel")),
       ThisMonthLabel(Named(new QLabel, "ThisMonthLabel")),
       ThisMonthBar(Named(new QProgressBar, "ThisMonthBar")),
-      LimitBox(Named(new QGroupBox(tr("Monthly &limit")), "LimitBox")),
+      LimitBox(Named(new QGroupBox, "LimitBox")),
       LimitSize(Named(new QDoubleSpinBox, "LimitSize")),
       LimitStartDay(Named(new QSpinBox, "LimitStartDay")),
-      ExportButton(Named(new QPushButton(tr("&Export CSV…")), "ExportButton")),
-      CloseButton(Named(new QPushButton(tr("&Close")), "CloseButton")),
+      SizeLabel(Named(new QLabel, "SizeLabel")),
+      StartLabel(Named(new QLabel, "StartLabel")),
+      ExportButton(Named(new QPushButton, "ExportButton")),
+      CloseButton(Named(new QPushButton, "CloseButton")),
       ExportResult(Named(new QLabel, "ExportResult")) {
     setObjectName(QStringLiteral("TrafficHistoryWindow"));
-    setWindowTitle(tr("Traffic history"));
 
     auto* Periods = new QHBoxLayout;
     Periods->addWidget(DaysButton);
@@ -69,7 +71,6 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
     TotalsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ThisMonthBar->setRange(0, PerMille);
     ThisMonthBar->setTextVisible(false);
-    ThisMonthBar->setAccessibleName(tr("This month's share of the limit"));
     auto* ThisMonth = new QHBoxLayout;
     ThisMonth->addWidget(ThisMonthLabel);
     ThisMonth->addWidget(ThisMonthBar, 1);
@@ -79,11 +80,8 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
     LimitSize->setRange(0.1, 1'000'000);
     LimitSize->setDecimals(1);
     LimitSize->setValue(DefaultLimitGiB);
-    LimitSize->setSuffix(QLatin1Char(' ') + TSizeText::UnitFor(GiB).Name);
     LimitStartDay->setRange(1, 31);
-    auto* SizeLabel = new QLabel(tr("Compressed traffic &up to"));
     SizeLabel->setBuddy(LimitSize);
-    auto* StartLabel = new QLabel(tr("billing month &starts on day"));
     StartLabel->setBuddy(LimitStartDay);
     auto* LimitRow = new QHBoxLayout(LimitBox);
     LimitRow->addWidget(SizeLabel);
@@ -131,7 +129,26 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
+    Retranslate();
+}
+
+void THistoryWindow::Retranslate() {
+    setWindowTitle(tr("Traffic history"));
+    DaysButton->setText(tr("Last &30 days"));
+    MonthsButton->setText(tr("Last 12 &months"));
+    ThisMonthBar->setAccessibleName(tr("This month's share of the limit"));
+    LimitBox->setTitle(tr("Monthly &limit"));
+    LimitSize->setSuffix(QLatin1Char(' ') + TSizeText::UnitFor(GiB).Name);
+    SizeLabel->setText(tr("Compressed traffic &up to"));
+    StartLabel->setText(tr("billing month &starts on day"));
+    ExportButton->setText(tr("&Export CSV…"));
+    CloseButton->setText(tr("&Close"));
     Refresh();
+}
+
+void THistoryWindow::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(Event);
 }
 
 void THistoryWindow::SetDays(std::vector<THistoryDay> Days, const TDate& NewToday) {

@@ -54,7 +54,12 @@ public:
 signals:
     void LimitChanged(nuvaro::TMonthlyLimit Limit);
 
+protected:
+    void changeEvent(QEvent* Event) override;
+
 private:
+    // Every text in the language now installed.
+    void Retranslate();
     void Refresh();
     void ApplyLimit(const TMonthlyLimit& Limit);
     uint64_t LimitSizeBytes() const;
@@ -74,6 +79,8 @@ private:
     QGroupBox* LimitBox;
     QDoubleSpinBox* LimitSize;
     QSpinBox* LimitStartDay;
+    QLabel* SizeLabel;
+    QLabel* StartLabel;
     QPushButton* ExportButton;
     QPushButton* CloseButton;
     QLabel* ExportResult;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "config/Errors.h"
 #include "config/Text.h"
@@ -63,6 +65,30 @@ TEST(StrToInt, RaisesTheConversionMessageWithTheOffendingText) {
     } catch (const EConvertError& Error) {
         EXPECT_STREQ(Error.what(), "'2002 # main' is not a valid integer value");
     }
+}
+
+// A message's source text with its arguments put in: what the C locale shows and what() says.
+TEST(FillText, PutsEachArgumentInItsPlaceOnce) {
+    struct TCase {
+        const char* Source;
+        std::vector<std::string> Args;
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {"Cannot open file \"%1\". %2",
+         {"a.conf", "No such file"},
+         "Cannot open file \"a.conf\". No such file"},
+        {"%2 before %1", {"one", "two"}, "two before one"},
+        // An argument is put in as it is: a "%1" inside it is not filled again.
+        {"%1 and %2", {"%2", "x"}, "%2 and x"},
+        {"%1 of %3", {"a"}, "a of %3"},
+        {"100 % and %", {}, "100 % and %"},
+        {"%0 and %1%", {"a"}, "%0 and a%"},
+    };
+    for (const TCase& Case : Cases) EXPECT_EQ(FillText(Case.Source, Case.Args), Case.Expected);
+    const EFOpenError Error(kCannotOpenFile, {"x", "denied"});
+    EXPECT_STREQ(Error.what(), "Cannot open file \"x\". denied");
+    EXPECT_STREQ(Error.Text().Source, kCannotOpenFile);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(HistoryStoreTest, AMissingFileIsAnEmptyHistory) {
     const std::string File = Dir.File(kHistoryFileName);
     const TLoadedHistory Loaded = LoadHistory(File);
     EXPECT_EQ(Loaded.History, THistory());
-    EXPECT_EQ(Loaded.Problem, "");
+    EXPECT_FALSE(Loaded.Problem);
     SaveHistory(File, OneDay());
     EXPECT_EQ(LoadHistory(File).History, OneDay());
 }
@@ -63,13 +63,15 @@ TEST_P(UnreadableHistory, IsSetAsideAndTold) {
     EXPECT_THROW(ReadHistory(File), EConvertError);
     const TLoadedHistory Loaded = LoadHistory(File);
     EXPECT_EQ(Loaded.History, THistory());
-    EXPECT_NE(Loaded.Problem.find("set aside"), std::string::npos) << Loaded.Problem;
+    ASSERT_TRUE(Loaded.Problem);
+    const std::string Problem = Loaded.Problem->Filled();
+    EXPECT_NE(Problem.find("set aside"), std::string::npos) << Problem;
     EXPECT_TRUE(Loaded.MaySave);
     EXPECT_FALSE(fs::exists(fs::symlink_status(File)));
     const std::vector<std::string> Aside = OtherNames(Dir, {"elsewhere.txt"});
     ASSERT_EQ(Aside.size(), 1u);
     EXPECT_TRUE(Aside[0].starts_with(std::string(kHistoryFileName) + ".unreadable-")) << Aside[0];
-    EXPECT_NE(Loaded.Problem.find(Aside[0]), std::string::npos) << Loaded.Problem;
+    EXPECT_NE(Problem.find(Aside[0]), std::string::npos) << Problem;
 
     SaveHistory(File, OneDay());
     EXPECT_FALSE(fs::is_symlink(File));

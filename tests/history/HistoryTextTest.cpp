@@ -19,15 +19,18 @@ TEST(HistoryTextTest, VolumesInBinaryUnits) {
         {(1ull << 30) * 5 / 2, "2.5 GB"},
         {(1ull << 40) * 3, "3072.0 GB"},
     };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(FormatVolume(Case.Bytes, '.'), Case.Text) << Case.Bytes;
-    EXPECT_EQ(FormatVolume(12897485, ','), "12,3 MB");
+    const auto Text = [](uint64_t Bytes, char Separator) {
+        const TVolume Volume = FormatVolume(Bytes, Separator);
+        return Volume.Number + " " + kVolumeUnits.at(Volume.Unit);
+    };
+    for (const auto& Case : Cases) EXPECT_EQ(Text(Case.Bytes, '.'), Case.Text) << Case.Bytes;
+    EXPECT_EQ(Text(12897485, ','), "12,3 MB");
 }
 
 TEST(HistoryTextTest, TodayWithItsEconomyAndTheTableOfDays) {
     const THistoryDay Day{{2026, 3, 15}, 4000000, 3545077, 12897485, 1234};
-    EXPECT_EQ(TodaySummary(Day, '.'), "Today: 12.3 MB, economy 41.5 %");
-    EXPECT_EQ(TodaySummary(THistoryDay{{2026, 3, 15}}, '.'), "Today: 0.0 KB");
+    EXPECT_EQ(TodaySummary(Day, '.').Filled(), "Today: 12.3 MB, economy 41.5 %");
+    EXPECT_EQ(TodaySummary(THistoryDay{{2026, 3, 15}}, '.').Filled(), "Today: 0.0 KB");
     EXPECT_EQ(HistoryTable({{{2026, 3, 14}, 1, 2, 3, 4}, Day}),
               "2026-03-14\t1\t2\t3\t4\n2026-03-15\t4000000\t3545077\t12897485\t1234\n");
 }

@@ -99,8 +99,8 @@ TEST(FormatBalanceTest, FourDecimalsHalfAwayFromZero) {
     };
     for (const auto& [Value, Expected] : Cases) EXPECT_EQ(FormatBalance(Value, '.'), Expected);
     EXPECT_EQ(FormatBalance(1500000000, ','), "3,0000");
-    EXPECT_EQ(BalanceCaption(1500000000, '.'), "Balance: 3.0000");
-    EXPECT_EQ(BalanceCaption(0, ','), "Balance: 0,0000");
+    EXPECT_EQ(BalanceCaption(1500000000, '.').Text(), "Balance: 3.0000");
+    EXPECT_EQ(BalanceCaption(0, ',').Text(), "Balance: 0,0000");
 }
 
 TEST(SpeedMarksTest, InboundThresholds) {

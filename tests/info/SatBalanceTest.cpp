@@ -104,8 +104,8 @@ TEST(SatBalanceTest, PagesGiveTheirResults) {
     }
     test::TFakeHttp Failed;
     EXPECT_EQ(SatBalanceResult(Failed, {}, TestSettings(), SatConfig("SATGSIR")), "ERROR");
-    EXPECT_EQ(SatBalanceCaption(" 12.50 "), "Sat Balance:  12.50 ");
-    EXPECT_EQ(SatBalanceCaption(""), "Sat Balance: ");
+    EXPECT_EQ(SatBalanceCaption(" 12.50 ").Text(), "Sat Balance:  12.50 ");
+    EXPECT_EQ(SatBalanceCaption("").Text(), "Sat Balance: ");
 }
 
 TEST(SatBalanceTest, OnlySatGateFailuresPropagate) {

@@ -34,19 +34,20 @@ TEST_F(TrafficLogTest, WorkedExampleGivesTheFourCaptions) {
     ASSERT_TRUE(Log.LogOpen());
     ASSERT_TRUE(Log.Read(Day));
     auto Captions = Log.Captions('.');
-    EXPECT_EQ(Captions.CompressedOut, "Compressed Out: 0");
-    EXPECT_EQ(Captions.CompressedIn, "Compressed In: 0");
-    EXPECT_EQ(Captions.Uncompressed, "Uncompressed: 0");
+    EXPECT_EQ(Captions.CompressedOut.Text(), "Compressed Out: 0");
+    EXPECT_EQ(Captions.CompressedIn.Text(), "Compressed In: 0");
+    EXPECT_EQ(Captions.Uncompressed.Text(), "Uncompressed: 0");
     EXPECT_FALSE(Captions.Economy);
 
     Append(Example);
     ASSERT_TRUE(Log.Read(Day));
     Captions = Log.Captions('.');
-    EXPECT_EQ(Captions.CompressedOut, "Compressed Out: 1024");
-    EXPECT_EQ(Captions.CompressedIn, "Compressed In: 2048");
-    EXPECT_EQ(Captions.Uncompressed, "Uncompressed: 4500");
-    EXPECT_EQ(Captions.Economy, "Economy: 31.73%");
-    EXPECT_EQ(Log.Captions(',').Economy, "Economy: 31,73%");
+    EXPECT_EQ(Captions.CompressedOut.Text(), "Compressed Out: 1024");
+    EXPECT_EQ(Captions.CompressedIn.Text(), "Compressed In: 2048");
+    EXPECT_EQ(Captions.Uncompressed.Text(), "Uncompressed: 4500");
+    ASSERT_TRUE(Captions.Economy);
+    EXPECT_EQ(Captions.Economy->Text(), "Economy: 31.73%");
+    EXPECT_EQ(Log.Captions(',').Economy.value().Text(), "Economy: 31,73%");
 }
 
 TEST_F(TrafficLogTest, WhatTheLogHeldAtOpeningIsNeverCounted) {
@@ -237,7 +238,7 @@ TEST_F(TrafficLogTest, EconomyCanBeNegative) {
     Log.Open(LogPath);
     Append("[14/03/08 1] ACCT: a:b:3000:0:500:500\n");
     Log.Read(Day);
-    EXPECT_EQ(Log.Captions('.').Economy, "Economy: -200.00%");
+    EXPECT_EQ(Log.Captions('.').Economy.value().Text(), "Economy: -200.00%");
 }
 
 TEST_F(TrafficLogTest, TotalsAreSixtyFourBit) {
@@ -248,7 +249,7 @@ TEST_F(TrafficLogTest, TotalsAreSixtyFourBit) {
     Append(Lines);
     Log.Read(Day);
     EXPECT_EQ(Log.CompressedInTotal(), 3 * int64_t{2147483647});
-    EXPECT_EQ(Log.Captions('.').Uncompressed, "Uncompressed: 6442450944");
+    EXPECT_EQ(Log.Captions('.').Uncompressed.Text(), "Uncompressed: 6442450944");
 }
 
 TEST_F(TrafficLogTest, LinesLongerThanBlocksAndOverlongLines) {

@@ -22,7 +22,7 @@ TSetupChoices Shown() {
 // The window shows the configuration's values as the first-run dialog would have them.
 TEST(SettingsWindow, ShowsTheValuesItIsGiven) {
     TSettingsWindow Window;
-    Window.SetValues(Shown(), false);
+    Window.SetValues(Shown(), TProgramChoices{false});
     const TAccountFields& Fields = *Window.Fields;
     EXPECT_EQ(Fields.ComboBox1->currentIndex(), 2);
     EXPECT_EQ(Fields.ComboBox2->currentIndex(), 3);  // the provider of port 2040
@@ -41,7 +41,7 @@ TEST(SettingsWindow, ShowsTheValuesItIsGiven) {
 // from the password to its toggle and on to the port.
 TEST(SettingsWindow, EveryFieldIsNamedAndThePasswordShowsOnAsking) {
     TSettingsWindow Window;
-    Window.SetValues(Shown(), true);
+    Window.SetValues(Shown(), TProgramChoices{true});
     const TAccountFields& F = *Window.Fields;
     const std::pair<QWidget*, const char*> Names[] = {{F.ComboBox1, "Тип соединения"},
                                                       {F.ComboBox2, "Провайдер/Спутник"},
@@ -63,7 +63,7 @@ TEST(SettingsWindow, EveryFieldIsNamedAndThePasswordShowsOnAsking) {
 // label of the account page carries ink.
 TEST(SettingsWindow, Screenshot) {
     TSettingsWindow Window;
-    Window.SetValues(Shown(), true);
+    Window.SetValues(Shown(), TProgramChoices{true});
     Window.SetFromOriginal(true);
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));

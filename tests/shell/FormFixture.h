@@ -72,7 +72,7 @@ protected:
             Shell = std::make_unique<TShellForm>(
                 LoadSettings([](const char*) -> const char* { return nullptr; }),
                 TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
-                            ProgramSettings, SystemProxy});
+                            ProgramSettings, SystemProxy, Translations});
         return *Shell;
     }
 
@@ -114,6 +114,7 @@ protected:
     TFakeNotifier LimitNotifier{Events};
     TProgramSettings ProgramSettings{QString()};
     TBackendChoice SystemProxy{nullptr, "no desktop proxy in these tests"};
+    TTranslations Translations{QString(), QStringLiteral(NUVARO_QM_DIR)};
     std::unique_ptr<TShellForm> Shell;
 };
 
