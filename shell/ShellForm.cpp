@@ -52,9 +52,9 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       SystemProxy(Seams.SystemProxy.Backend.get(), QString::fromStdString(Seams.SystemProxy.Reason),
                   kProxyRecordFile) {
     Tray->setIcon(IdleIcon);
+    connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
     ApplyLanguage();
     ShowTodayInToolTip();
-    connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
     connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::HistoryChanged);
     // The context menu opens on the right button; a left click has no handler.
     Tray->setContextMenu(Menu.Root());
