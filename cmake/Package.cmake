@@ -24,7 +24,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its Wayland platform plugin at run time; without it a Wayland session needs XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# Qt's own translations name its standard buttons (OK, Cancel) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # Files under /etc are the administrator's to change; dpkg keeps their changes on upgrade.
 if(NUVARO_AUTOSTART_DIR MATCHES "^/etc/")
   set(conffiles ${CMAKE_CURRENT_BINARY_DIR}/conffiles)

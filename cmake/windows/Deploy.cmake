@@ -14,6 +14,10 @@ if(TARGET nuvaro_shell)
           DESTINATION .)
   install(FILES ${deps}/plugins/platforms/qwindows.dll DESTINATION platforms)
   install(FILES ${deps}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+  # Qt's own texts (OK, Cancel) in the program's languages: the host's translations are those of
+  # the same Qt release.
+  install(FILES /usr/share/qt6/translations/qtbase_en.qm /usr/share/qt6/translations/qtbase_ru.qm
+          DESTINATION translations)
 endif()
 
 # The copied DLLs are not the project's own targets, which the install strips (--strip, CPack):

@@ -36,7 +36,9 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   DeleteRegValue HKLM \"${run_key}\" \"Nuvaro shell\"")
 
 # CPack's own template, made 64-bit (its default stub is 32-bit, which wine64 alone cannot run)
-# and given a page of options with the autostart section, selected by default (also by /S).
+# and given a page of options with the autostart section, selected by default (also by /S). The
+# template's pages come in every language NSIS has, English and Russian among them, chosen by the
+# user's display language; the autostart section is named in both.
 set(template_in ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
 file(READ ${template_in} template)
 # After its first line, which starts with the file's byte order mark.
@@ -48,7 +50,9 @@ set(template "${first_line}Target amd64-unicode\n${rest}")
 string(REPLACE "@CPACK_NSIS_PAGE_COMPONENTS@" "!insertmacro MUI_PAGE_COMPONENTS" template
                "${template}")
 string(REPLACE "@CPACK_NSIS_COMPONENT_SECTIONS@" "@CPACK_NSIS_COMPONENT_SECTIONS@
-Section \"Start with Windows\" SecAutostart
+LangString AutostartName \${LANG_ENGLISH} \"Start with Windows\"
+LangString AutostartName \${LANG_RUSSIAN} \"Запускать вместе с Windows\"
+Section \"$(AutostartName)\" SecAutostart
   WriteRegStr HKLM \"${run_key}\" \"Nuvaro shell\" '\"$INSTDIR\\nuvaro_shell.exe\"'
 SectionEnd
 " template "${template}")
