@@ -1,10 +1,15 @@
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "setup/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {
@@ -146,6 +151,38 @@ TEST_F(SystemProxyTest, ARecordLeftBehindIsPutBackBeforeStartUpGoesOn) {
     EXPECT_EQ(StartupEvents.front(), "proxy auto");
     EXPECT_EQ(Backend->Keys, kUsers);
     EXPECT_FALSE(RecordExists());
+}
+
+// The settings window's box is the menu's switch: unticked there, the user's setting is back.
+TEST_F(SystemProxyTest, TheSettingsWindowsBoxSwitchesItAsTheMenuDoes) {
+    Start();
+    ASSERT_TRUE(Saw(Ours()));
+    ClickAndWait("Settings1");
+    TSettingsWindow& Window = *Form().SettingsWindow1();
+    EXPECT_TRUE(Window.UseProxyForAll->isChecked());
+    EXPECT_TRUE(Window.UseProxyForAll->isEnabled());
+    Window.UseProxyForAll->setChecked(false);
+    Window.Buttons->button(QDialogButtonBox::Ok)->click();
+    ClickAndWait("N4");
+    EXPECT_FALSE(ProgramSettings.UseProxyForAllApplications());
+    EXPECT_FALSE(Form().Item("SystemProxy1")->isChecked());
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+// Where the desktop has no proxy setting, the window says why and gives the lines to copy.
+TEST_F(FormTest, WithoutADesktopProxyTheSettingsWindowGivesTheLinesToCopy) {
+    StartWith(std::string(kServer) + Remote("a", kEu) +
+              Local("a", "127.0.0.1:3128", "service_int = 0"));
+    bool Done = false;
+    ASSERT_TRUE(Form().Click("Settings1", [&Done] { Done = true; }).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&Done] { return Done; }, 20000));
+    const TSettingsWindow& Window = *Form().SettingsWindow1();
+    EXPECT_FALSE(Window.UseProxyForAll->isEnabled());
+    const std::string Note = Window.ProxyNote->text().toStdString();
+    EXPECT_NE(Note.find(SystemProxy.Reason), std::string::npos) << Note;
+    EXPECT_NE(Note.find("export http_proxy=http://127.0.0.1:3128/"), std::string::npos) << Note;
+    EXPECT_NE(Note.find("export https_proxy=http://127.0.0.1:3128/"), std::string::npos) << Note;
 }
 
 TEST_F(FormTest, WithoutADesktopProxyTheItemIsDisabledAndSaysWhy) {
