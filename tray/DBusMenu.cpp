@@ -1,6 +1,8 @@
 #include "tray/DBusMenu.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QMenu>
 
 #include "tray/PopupMenu.h"
@@ -21,6 +23,11 @@ TDBusMenu::TDBusMenu(QObject* Parent) : QObject(Parent) {
     Changed.setSingleShot(true);
     Changed.setInterval(0);
     connect(&Changed, &QTimer::timeout, this, &TDBusMenu::AnnounceChanges);
+    Callers.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&Callers, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& Gone) {
+        AskedToRead.remove(Gone);
+        Callers.removeWatchedService(Gone);
+    });
 }
 
 void TDBusMenu::SetMenu(QMenu* Menu) {
@@ -29,6 +36,8 @@ void TDBusMenu::SetMenu(QMenu* Menu) {
     Ids.clear();
     Announced.clear();
     Changed.stop();
+    AskedToRead.clear();
+    Callers.setWatchedServices({});
     Root = Menu;
     if (Menu != nullptr) AddItems(Menu);
     for (auto Each = Items.cbegin(); Each != Items.cend(); ++Each)
@@ -113,16 +122,21 @@ QMenu* TDBusMenu::MenuOf(int Id) const {
     return Item != nullptr ? Item->menu() : nullptr;
 }
 
-TDBusMenuLayout TDBusMenu::Layout(int Id, int Depth, const QStringList& Names) const {
+TDBusMenuLayout TDBusMenu::Layout(int Id, int Depth, const QStringList& Names,
+                                  QList<int>* Unread) const {
     TDBusMenuLayout Node;
     Node.Id = Id;
     Node.Properties = Properties(Id, Names);
     const QMenu* Menu = MenuOf(Id);
-    if (Menu == nullptr || Depth == 0) return Node;
+    if (Menu == nullptr) return Node;
+    if (Depth == 0) {
+        if (Unread != nullptr && !Menu->actions().isEmpty()) Unread->append(Id);
+        return Node;
+    }
     for (QAction* Item : Menu->actions()) {
         const int ChildId = Ids.value(Item, -1);
         if (ChildId < 0) continue;
-        Node.Children.append(Layout(ChildId, Depth < 0 ? -1 : Depth - 1, Names));
+        Node.Children.append(Layout(ChildId, Depth < 0 ? -1 : Depth - 1, Names, Unread));
     }
     return Node;
 }
@@ -130,8 +144,34 @@ TDBusMenuLayout TDBusMenu::Layout(int Id, int Depth, const QStringList& Names) c
 uint TDBusMenu::GetLayout(int ParentId, int RecursionDepth, const QStringList& PropertyNames,
                           TDBusMenuLayout& Result) {
     if (RejectUnknown(ParentId)) return Revision;
-    Result = Layout(ParentId, RecursionDepth, PropertyNames);
+    // Depth 0 asks for the parent alone: none of its items was left out.
+    QList<int> Unread;
+    Result =
+        Layout(ParentId, RecursionDepth, PropertyNames, RecursionDepth != 0 ? &Unread : nullptr);
+    if (calledFromDBus() && !Unread.isEmpty()) AskToRead(message().service(), Unread);
     return Revision;
+}
+
+void TDBusMenu::AskToRead(const QString& Caller, const QList<int>& Submenus) {
+    QSet<int>& Asked = AskedToRead[Caller];
+    QList<int> Now;
+    for (int Id : Submenus)
+        if (!Asked.contains(Id)) {
+            Asked.insert(Id);
+            Now.append(Id);
+        }
+    if (!Callers.watchedServices().contains(Caller)) {
+        Callers.setConnection(connection());
+        Callers.addWatchedService(Caller);
+    }
+    if (Now.isEmpty()) return;
+    // Queued: the caller must have the answer, and so know these submenus, before it is asked.
+    QMetaObject::invokeMethod(
+        this,
+        [this, Now] {
+            for (int Id : Now) emit LayoutUpdated(Revision, Id);
+        },
+        Qt::QueuedConnection);
 }
 
 TDBusMenuItemList TDBusMenu::GetGroupProperties(const QList<int>& Requested,

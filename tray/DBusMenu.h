@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -25,6 +27,12 @@ namespace nuvaro {
 // cached property that a later layout omits. So every item's properties are always sent in full
 // (visible and enabled included), and each change of a label, mark, visibility or enabled state
 // reaches the tray as ItemsPropertiesUpdated with the properties that changed.
+//
+// KDE's tray reads one level at a time and fills a submenu only once it opens, after placing it
+// as if empty: at the screen's right edge the filled submenu then runs off it. So a caller whose
+// layout stopped above a submenu gets a LayoutUpdated for that submenu right after the answer,
+// on which it reads the submenu before anyone opens it; each caller once per submenu, so that a
+// tray that answers LayoutUpdated by reading the root again is not told forever.
 class TDBusMenu : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
@@ -69,7 +77,11 @@ signals:
 private:
     void AddItems(QMenu* Menu);
     QMenu* MenuOf(int Id) const;
-    TDBusMenuLayout Layout(int Id, int Depth, const QStringList& Names) const;
+    // Unread, when given, gains each submenu in the layout whose items the depth left out.
+    TDBusMenuLayout Layout(int Id, int Depth, const QStringList& Names,
+                           QList<int>* Unread = nullptr) const;
+    // Asks Caller, after the current answer, to read those of Submenus it was not asked to yet.
+    void AskToRead(const QString& Caller, const QList<int>& Submenus);
     void Click(int Id);
     // Sends what changed since the last announcement; false when nothing did.
     bool AnnounceChanges();
@@ -86,6 +98,9 @@ private:
     QHash<int, QVariantMap> Announced;
     uint Revision = 1;
     QTimer Changed;
+    // The submenus each caller on the bus was asked to read; forgotten when it leaves the bus.
+    QHash<QString, QSet<int>> AskedToRead;
+    QDBusServiceWatcher Callers;
 };
 
 }  // namespace nuvaro

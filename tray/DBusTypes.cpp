@@ -11,7 +11,11 @@ namespace nuvaro {
 TDBusImageList ToDBusImages(const QIcon& Icon) {
     TDBusImageList Images;
     for (const QSize& Size : Icon.availableSizes()) {
-        const QImage Picture = Icon.pixmap(Size).toImage().convertToFormat(QImage::Format_ARGB32);
+        // At the size it was drawn, whatever the scale of the shell's own screen: the tray
+        // scales for its screen. An empty picture is left out: a tray cannot draw it.
+        const QImage Picture =
+            Icon.pixmap(Size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (Picture.isNull()) continue;
         TDBusImage Image{Picture.width(), Picture.height(), {}};
         Image.Pixels.resize(qsizetype(Picture.width()) * Picture.height() * 4);
         auto* Out = reinterpret_cast<uchar*>(Image.Pixels.data());

@@ -10,7 +10,8 @@ namespace nuvaro {
 inline constexpr const char* IdleIconName = "nuvaro-shell";
 inline constexpr const char* RunningIconName = "nuvaro-shell-running";
 
-// The picture Name at the sizes trays ask for; a null icon when it cannot be read.
+// The picture Name at the sizes trays ask for; a null icon when it cannot be read. On Linux its
+// name() is Name, so that the StatusNotifier tray can describe which picture it shows.
 QIcon LoadTrayIcon(const QString& Name);
 
 }  // namespace nuvaro

@@ -4,10 +4,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QEvent>
 #include <QMenu>
 #include <utility>
 
 #include "tray/ContextMenuPopup.h"
+#include "tray/Icons.h"
 
 namespace nuvaro {
 
@@ -32,6 +34,8 @@ TStatusNotifierItem::TStatusNotifierItem(QString Id, QString Title, QObject* Par
       Service(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
                   .arg(QCoreApplication::applicationPid())) {
     RegisterDBusTypes();
+    // A change of language reaches the application object only; the trays are told from there.
+    if (QCoreApplication* App = QCoreApplication::instance()) App->installEventFilter(this);
 }
 
 TStatusNotifierItem::~TStatusNotifierItem() {
@@ -40,7 +44,25 @@ TStatusNotifierItem::~TStatusNotifierItem() {
 
 void TStatusNotifierItem::SetIcon(const QIcon& Icon) {
     Pixmaps = ToDBusImages(Icon);
+    const bool Running = Icon.name() == QLatin1String(RunningIconName);
+    const bool Redescribed = Running != ShowsRunning;
+    ShowsRunning = Running;
+    // Trays read the icon's description again on the signal of its picture.
     emit NewIcon();
+    if (Redescribed) emit NewAttentionIcon();
+}
+
+QString TStatusNotifierItem::IconAccessibleDesc() const {
+    return ShowsRunning ? QCoreApplication::translate("TrayIcon", "Nuvaro: connected")
+                        : QCoreApplication::translate("TrayIcon", "Nuvaro: not connected");
+}
+
+bool TStatusNotifierItem::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == QCoreApplication::instance() && Event->type() == QEvent::LanguageChange) {
+        emit NewIcon();
+        emit NewAttentionIcon();
+    }
+    return false;
 }
 
 void TStatusNotifierItem::SetToolTip(const QString& Text) {

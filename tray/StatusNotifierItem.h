@@ -26,11 +26,14 @@ class TStatusNotifierItem : public QObject {
     Q_PROPERTY(int WindowId READ WindowId)
     Q_PROPERTY(QString IconName READ IconName)
     Q_PROPERTY(QList<nuvaro::TDBusImage> IconPixmap READ IconPixmap)
+    Q_PROPERTY(QString IconAccessibleDesc READ IconAccessibleDesc)
     Q_PROPERTY(QString OverlayIconName READ IconName)
     Q_PROPERTY(QList<nuvaro::TDBusImage> OverlayIconPixmap READ NoPixmap)
     Q_PROPERTY(QString AttentionIconName READ IconName)
     Q_PROPERTY(QList<nuvaro::TDBusImage> AttentionIconPixmap READ NoPixmap)
     Q_PROPERTY(QString AttentionMovieName READ IconName)
+    // The item never asks for attention: that picture is the icon's, and so is its description.
+    Q_PROPERTY(QString AttentionAccessibleDesc READ IconAccessibleDesc)
     Q_PROPERTY(nuvaro::TDBusToolTip ToolTip READ ToolTip)
     Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
@@ -58,6 +61,8 @@ public:
     int WindowId() const { return 0; }
     QString IconName() const { return {}; }
     TDBusImageList IconPixmap() const { return Pixmaps; }
+    // What the icon shows, for screen readers, in the language installed when it is read.
+    QString IconAccessibleDesc() const;
     TDBusImageList NoPixmap() const { return {}; }
     TDBusToolTip ToolTip() const { return {{}, {}, ToolTipText, {}}; }
     // False: a left click is the tray's to ignore; the menu opens on the right button.
@@ -78,12 +83,16 @@ signals:
     void NewToolTip();
     void NewStatus(const QString& Status);
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QString ItemId;
     QString ItemTitle;
     QString Service;
     QString ToolTipText;
     TDBusImageList Pixmaps;
+    bool ShowsRunning = false;
     QPointer<QMenu> PopupMenu;
     TDBusMenu MenuExport;
     bool Exported = false;

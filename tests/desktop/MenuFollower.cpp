@@ -47,7 +47,10 @@ TMenuFollower::TMenuFollower(const std::string& BusAddress, const QString& MenuS
                 SLOT(PropertiesUpdated(QDBusMessage)));
     Bus.connect(Service, Path, kMenuInterface, "LayoutUpdated", this,
                 SLOT(LayoutUpdated(QDBusMessage)));
-    ReadLayout({});
+    if (Style == EStyle::Levels || Style == EStyle::RootLevel)
+        ReadLevel(0);
+    else
+        ReadLayout({});
 }
 
 TMenuFollower::~TMenuFollower() {
@@ -61,6 +64,7 @@ QDBusMessage TMenuFollower::Call(const QString& Method, const QVariantList& Argu
 }
 
 void TMenuFollower::ReadLayout(const QStringList& Names) {
+    ++LayoutReads;
     const QDBusMessage Reply = Call("GetLayout", {0, -1, Names});
     if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().size() != 2) return;
     std::vector<int> Unseen;
@@ -92,6 +96,19 @@ void TMenuFollower::ReadLayout(const QStringList& Names) {
     Arg.endArray();
 }
 
+void TMenuFollower::ReadLevel(int Parent) {
+    ++LayoutReads;
+    const QDBusMessage Reply = Call("GetLayout", {Parent, 1, QStringList()});
+    if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().size() != 2) return;
+    ReadLayoutNode(qvariant_cast<QDBusArgument>(Reply.arguments().at(1)),
+                   [&](int Id, const QVariantMap& Properties, std::vector<int> Kids) {
+                       // A child's own children are not in a one-level answer.
+                       if (Id == Parent) Children[Id] = std::move(Kids);
+                       for (auto Each = Properties.cbegin(); Each != Properties.cend(); ++Each)
+                           Cache[Id].insert(Each.key(), Each.value());
+                   });
+}
+
 void TMenuFollower::PropertiesUpdated(const QDBusMessage& Signal) {
     if (Signal.arguments().size() != 2) return;
     const QDBusArgument Updated = qvariant_cast<QDBusArgument>(Signal.arguments().at(0));
@@ -118,11 +135,21 @@ void TMenuFollower::PropertiesUpdated(const QDBusMessage& Signal) {
     Removed.endArray();
 }
 
-void TMenuFollower::LayoutUpdated(const QDBusMessage&) {
-    if (Style == EStyle::Gnome)
-        ReadLayout({"type", "children-display"});
-    else
-        ReadLayout({});
+void TMenuFollower::LayoutUpdated(const QDBusMessage& Signal) {
+    switch (Style) {
+        case EStyle::Gnome:
+            ReadLayout({"type", "children-display"});
+            break;
+        case EStyle::Kde:
+            ReadLayout({});
+            break;
+        case EStyle::Levels:
+            ReadLevel(Signal.arguments().value(1).toInt());
+            break;
+        case EStyle::RootLevel:
+            ReadLevel(0);
+            break;
+    }
 }
 
 TMenuNode TMenuFollower::Build(int Id) const {

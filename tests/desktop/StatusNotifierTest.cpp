@@ -2,10 +2,10 @@
 #include <sys/wait.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <filesystem>
+#include <string>
 
+#include "desktop/RenderedIcon.h"
 #include "desktop/SniFixture.h"
 
 namespace nuvaro {
@@ -13,15 +13,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The picture a tray should get, drawn here from the same SVG file as the program's.
-QImage Rendered(const char* Asset, int Size) {
-    QSvgRenderer Renderer(QString(NUVARO_ASSETS_DIR) + "/" + Asset);
-    QImage Image(Size, Size, QImage::Format_ARGB32_Premultiplied);
-    Image.fill(Qt::transparent);
-    QPainter Painter(&Image);
-    Renderer.render(&Painter);
-    Painter.end();
-    return Image.convertToFormat(QImage::Format_ARGB32);
+// Both descriptions of the icon as a tray reads them, once they are Description.
+bool Describes(const TTrayProbe& Probe, const std::string& Item, const char* Description) {
+    for (const char* Property : {"IconAccessibleDesc", "AttentionAccessibleDesc"})
+        if (Probe.Text(Item, Property) != QString(Description)) return false;
+    return true;
+}
+
+// Every picture the item offers has a size and the bytes of that size: a tray makes a pixmap of
+// each, and an empty or short one is an error on the X server.
+void ExpectEveryPictureDraws(const TTrayProbe& Probe, const std::string& Item) {
+    for (const char* Property :
+         {"IconPixmap", "AttentionIconPixmap", "OverlayIconPixmap", "ToolTip"}) {
+        const auto Pictures = Probe.Offered(Item, Property);
+        ASSERT_TRUE(Pictures) << Property << " does not read";
+        if (std::string(Property) == "IconPixmap") {
+            EXPECT_FALSE(Pictures->empty());
+        }
+        for (const TOfferedPicture& Picture : *Pictures) {
+            EXPECT_GT(Picture.Width, 0) << Property;
+            EXPECT_GT(Picture.Height, 0) << Property;
+            EXPECT_EQ(Picture.Pixels.size(), qsizetype(Picture.Width) * Picture.Height * 4)
+                << Property << " " << Picture.Width << "x" << Picture.Height;
+        }
+    }
 }
 
 TEST_P(TStatusNotifierTest, ItemShowsTitleToolTipAndBothPictures) {
@@ -38,10 +53,13 @@ TEST_P(TStatusNotifierTest, ItemShowsTitleToolTipAndBothPictures) {
     ASSERT_TRUE(
         Shell->WaitStatus([](const TStatus& S) { return S.Tray == "RunningIcon"; }, Status, 60s))
         << Status.Raw;
-    const QImage RunningPicture = Rendered("nuvaro-shell-running.svg", 22);
-    const QImage IdlePicture = Rendered("nuvaro-shell.svg", 22);
+    const QImage RunningPicture = RenderedIcon("nuvaro-shell-running", 22);
+    const QImage IdlePicture = RenderedIcon("nuvaro-shell", 22);
     ASSERT_NE(RunningPicture, IdlePicture);
     EXPECT_TRUE(WaitUntil([&] { return Probe->Picture(Item, 22) == RunningPicture; }, 30s));
+    EXPECT_TRUE(WaitUntil([&] { return Describes(*Probe, Item, "Nuvaro: connected"); }, 30s))
+        << Probe->Text(Item, "IconAccessibleDesc").value_or("(unreadable)").toStdString();
+    ExpectEveryPictureDraws(*Probe, Item);
 
     // The daemon ends by itself: the icon goes back to the idle picture.
     const std::vector<pid_t> Daemons = Shell->DaemonPids();
@@ -50,6 +68,9 @@ TEST_P(TStatusNotifierTest, ItemShowsTitleToolTipAndBothPictures) {
     ASSERT_TRUE(
         Shell->WaitStatus([](const TStatus& S) { return S.Tray == "IdleIcon"; }, Status, 60s));
     EXPECT_TRUE(WaitUntil([&] { return Probe->Picture(Item, 22) == IdlePicture; }, 30s));
+    EXPECT_TRUE(WaitUntil([&] { return Describes(*Probe, Item, "Nuvaro: not connected"); }, 30s))
+        << Probe->Text(Item, "IconAccessibleDesc").value_or("(unreadable)").toStdString();
+    ExpectEveryPictureDraws(*Probe, Item);
 }
 
 TEST_P(TStatusNotifierTest, ExportedMenuEqualsStatusAndAClickMovesTheMark) {

@@ -1,11 +1,14 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "desktop/MenuFollower.h"
 #include "desktop/SniFixture.h"
@@ -41,22 +44,35 @@ protected:
         Extra["NUVARO_STATS_INTERVAL_MS"] = "300";
         StartShell(ConfigText(Options, ProxyPort), /*CreateClientLog=*/true, Extra);
     }
+
+    // The shell's item once it is on the bus, and the bus name and path of its menu; false (with
+    // the test failed) when either does not show.
+    bool WaitMenu(std::string& Item, QString& Service, QString& Path) {
+        Item = WaitShellItem();
+        EXPECT_FALSE(Item.empty()) << Shell->Diagnostics();
+        if (Item.empty()) return false;
+        Service = QString::fromStdString(Item.substr(0, Item.find('/')));
+        Path = Probe->MenuPath(Item);
+        EXPECT_FALSE(Path.isEmpty());
+        return !Path.isEmpty();
+    }
 };
 
-// Trays that cache the menu (GNOME's, KDE's, and libdbusmenu-glib's client of the GTK trays) show
-// what --status shows after start-up, a server click and a statistics tick. They read the menu as
-// soon as the item appears, while "Sat Balance" is still hidden.
+// Trays that cache the menu (GNOME's, KDE's both ways, and libdbusmenu-glib's client of the GTK
+// trays) show what --status shows after start-up, a server click and a statistics tick. They read
+// the menu as soon as the item appears, while "Sat Balance" is still hidden. The one that reads a
+// level at a time opens no submenu, and still shows their items.
 TEST_P(TTrayClientsTest, CachingTraysShowTheMenuAsTheShellHasIt) {
     StartHost();
     StartShellWithProvider();
-    const std::string Item = WaitShellItem();
-    ASSERT_FALSE(Item.empty()) << Shell->Diagnostics();
-    const QString Service = QString::fromStdString(Item.substr(0, Item.find('/')));
-    const QString Path = Probe->MenuPath(Item);
-    ASSERT_FALSE(Path.isEmpty());
+    std::string Item;
+    QString Service;
+    QString Path;
+    if (!WaitMenu(Item, Service, Path)) return;
 
     TMenuFollower Gnome(Bus->Address(), Service, Path, TMenuFollower::EStyle::Gnome);
     TMenuFollower Kde(Bus->Address(), Service, Path, TMenuFollower::EStyle::Kde);
+    TMenuFollower Levels(Bus->Address(), Service, Path, TMenuFollower::EStyle::Levels);
     const std::string Dump = RunDir() + "/dbusmenu-client.txt";
     const std::string ClientErr = RunDir() + "/dbusmenu-client.err";
     TProcess Client({{"/usr/bin/python3", NUVARO_DBUSMENU_CLIENT, Service.toStdString(),
@@ -79,6 +95,10 @@ TEST_P(TTrayClientsTest, CachingTraysShowTheMenuAsTheShellHasIt) {
             << Joined(Expected);
         EXPECT_TRUE(WaitUntil([&] { return (Seen = TrayMenu(Kde.Menu())) == Expected; }, 20s))
             << Step << ": the KDE way shows\n"
+            << Joined(Seen) << "instead of\n"
+            << Joined(Expected);
+        EXPECT_TRUE(WaitUntil([&] { return (Seen = TrayMenu(Levels.Menu())) == Expected; }, 20s))
+            << Step << ": the KDE way a level at a time shows\n"
             << Joined(Seen) << "instead of\n"
             << Joined(Expected);
         EXPECT_TRUE(WaitUntil([&] { return (Seen = ClientMenu(Dump)) == Expected; }, 20s))
@@ -105,6 +125,64 @@ TEST_P(TTrayClientsTest, CachingTraysShowTheMenuAsTheShellHasIt) {
     });
 
     EXPECT_EQ(ReadFile(ClientErr).find("WARNING"), std::string::npos) << ReadFile(ClientErr);
+}
+
+// KDE's tray places a submenu when it opens it, with the items it has by then: it must have read
+// them all before, one level at a time, without opening any; opening one then needs no update. A
+// careless tray that reads the root's level again on every LayoutUpdated is not told forever.
+TEST_P(TTrayClientsTest, ATrayReadingALevelAtATimeHasEverySubmenuBeforeItOpens) {
+    StartHost();
+    StartShellHere();
+    std::string Item;
+    QString Service;
+    QString Path;
+    if (!WaitMenu(Item, Service, Path)) return;
+    TMenuFollower Levels(Bus->Address(), Service, Path, TMenuFollower::EStyle::Levels);
+    TMenuFollower Careless(Bus->Address(), Service, Path, TMenuFollower::EStyle::RootLevel);
+
+    TStatus Status;
+    ASSERT_TRUE(Shell->WaitStatus(
+        [](const TStatus& S) {
+            return S.Caption("Balance0001") == kBalanceCaption && S.Tray == "RunningIcon";
+        },
+        Status, 60s))
+        << Status.Raw;
+    const std::vector<std::string> Expected = StatusMenu(Status);
+    std::vector<std::string> Seen;
+    EXPECT_TRUE(WaitUntil([&] { return (Seen = TrayMenu(Levels.Menu())) == Expected; }, 20s))
+        << Joined(Seen) << "instead of\n"
+        << Joined(Expected);
+
+    QList<int> Menus{0};
+    const std::vector<TMenuNode> Whole = Probe->Menu(Item);
+    for (const TMenuNode* Node : Flatten(Whole))
+        if (!Node->Children.empty()) Menus.append(Node->Id);
+    ASSERT_GT(Menus.size(), 1) << "the menu has submenus";
+    for (int Id : Menus) {
+        const QDBusMessage Reply = Probe->CallMenu(Item, "AboutToShow", {Id});
+        ASSERT_EQ(Reply.type(), QDBusMessage::ReplyMessage) << Reply.errorMessage().toStdString();
+        EXPECT_FALSE(Reply.arguments().value(0).toBool()) << "menu " << Id << " needs no update";
+    }
+    const QDBusMessage Group =
+        Probe->CallMenu(Item, "AboutToShowGroup", {QVariant::fromValue(Menus)});
+    ASSERT_EQ(Group.type(), QDBusMessage::ReplyMessage) << Group.errorMessage().toStdString();
+    ASSERT_EQ(Group.arguments().size(), 2);
+    EXPECT_TRUE(qdbus_cast<QList<int>>(Group.arguments().at(0)).isEmpty()) << "none needs one";
+    EXPECT_TRUE(qdbus_cast<QList<int>>(Group.arguments().at(1)).isEmpty()) << "all are known";
+
+    // Quiet: a whole second without a layout read by either tray; a tray told forever never is.
+    const auto Quiet = [&] {
+        const int Before = Levels.Reads() + Careless.Reads();
+        const auto Until = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < Until) {
+            Levels.Menu();
+            Careless.Menu();
+            std::this_thread::sleep_for(20ms);
+        }
+        return Levels.Reads() + Careless.Reads() == Before;
+    };
+    EXPECT_TRUE(WaitUntil(Quiet, 20s)) << "still reading after " << Careless.Reads() << " reads";
+    EXPECT_EQ(TrayMenu(Levels.Menu()), Expected);
 }
 
 // Calls a tray or any other process on the bus may make: unknown ids get an error reply, the root

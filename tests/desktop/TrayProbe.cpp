@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QtEndian>
 #include <atomic>
+#include <string>
+#include <utility>
 
 namespace nuvaro {
 
@@ -57,26 +59,34 @@ TMenuNode ReadNode(const QDBusArgument& Arg) {
     return Node;
 }
 
-std::vector<QImage> ReadImages(const QDBusArgument& Arg) {
-    std::vector<QImage> Images;
+std::vector<TOfferedPicture> ReadPictures(const QDBusArgument& Arg) {
+    std::vector<TOfferedPicture> Pictures;
     Arg.beginArray();
     while (!Arg.atEnd()) {
-        int Width = 0;
-        int Height = 0;
-        QByteArray Pixels;
+        TOfferedPicture Picture;
         Arg.beginStructure();
-        Arg >> Width >> Height >> Pixels;
+        Arg >> Picture.Width >> Picture.Height >> Picture.Pixels;
         Arg.endStructure();
-        QImage Image(Width, Height, QImage::Format_ARGB32);
-        if (Pixels.size() != qsizetype(Width) * Height * 4) continue;
-        const auto* In = reinterpret_cast<const uchar*>(Pixels.constData());
-        for (int Y = 0; Y < Height; ++Y) {
+        Pictures.push_back(std::move(Picture));
+    }
+    Arg.endArray();
+    return Pictures;
+}
+
+std::vector<QImage> ReadImages(const QDBusArgument& Arg) {
+    std::vector<QImage> Images;
+    for (const TOfferedPicture& Picture : ReadPictures(Arg)) {
+        if (Picture.Width <= 0 || Picture.Height <= 0 ||
+            Picture.Pixels.size() != qsizetype(Picture.Width) * Picture.Height * 4)
+            continue;
+        QImage Image(Picture.Width, Picture.Height, QImage::Format_ARGB32);
+        const auto* In = reinterpret_cast<const uchar*>(Picture.Pixels.constData());
+        for (int Y = 0; Y < Picture.Height; ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y));
-            for (int X = 0; X < Width; ++X, In += 4) Line[X] = qFromBigEndian<quint32>(In);
+            for (int X = 0; X < Picture.Width; ++X, In += 4) Line[X] = qFromBigEndian<quint32>(In);
         }
         Images.push_back(Image);
     }
-    Arg.endArray();
     return Images;
 }
 
@@ -160,6 +170,23 @@ QImage TTrayProbe::Picture(const std::string& Item, int Size) const {
     for (const QImage& Image : ReadImages(qvariant_cast<QDBusArgument>(*Value)))
         if (Image.width() == Size) return Image;
     return {};
+}
+
+std::optional<std::vector<TOfferedPicture>> TTrayProbe::Offered(const std::string& Item,
+                                                                const char* Name) const {
+    const auto Value = Property(Connection_, Split(Item), kItemInterface, Name);
+    if (!Value) return std::nullopt;
+    const QDBusArgument Arg = qvariant_cast<QDBusArgument>(*Value);
+    if (std::string(Name) != "ToolTip") return ReadPictures(Arg);
+    QString IconName;
+    Arg.beginStructure();
+    Arg >> IconName;
+    std::vector<TOfferedPicture> Pictures = ReadPictures(Arg);
+    QString Title;
+    QString Text;
+    Arg >> Title >> Text;
+    Arg.endStructure();
+    return Pictures;
 }
 
 std::vector<TMenuNode> TTrayProbe::Menu(const std::string& Item) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDBusMessage>
 #include <QImage>
 #include <QString>
@@ -22,6 +23,13 @@ struct TMenuNode {
     std::vector<TMenuNode> Children;
 };
 
+// One picture as an item offers it (iiay), before any check of its size.
+struct TOfferedPicture {
+    int Width = 0;
+    int Height = 0;
+    QByteArray Pixels;
+};
+
 // What a StatusNotifier tray sees of an item, read over its own connection to the bus.
 class TTrayProbe {
 public:
@@ -41,6 +49,10 @@ public:
     std::optional<QString> ToolTip(const std::string& Item) const;
     // The IconPixmap picture of that width, a null image when there is none.
     QImage Picture(const std::string& Item, int Size) const;
+    // Every picture of one of the item's picture properties (IconPixmap, AttentionIconPixmap,
+    // OverlayIconPixmap, or the icon of ToolTip) as it came; nullopt when it cannot be read.
+    std::optional<std::vector<TOfferedPicture>> Offered(const std::string& Item,
+                                                        const char* Property) const;
 
     // The whole menu as GetLayout gives it; the root's children.
     std::vector<TMenuNode> Menu(const std::string& Item) const;
