@@ -23,7 +23,8 @@ void TTranslations::Apply(ELanguage NewLanguage) {
     for (const auto& Each : Installed) QCoreApplication::removeTranslator(Each.get());
     Installed.clear();
     Language = NewLanguage;
-    const QString Code = Language == ELanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
+    const QString Code =
+        Language == ELanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
     if (Language != ELanguage::Source) {
         // The program's own, built into it, and Qt's for the texts of its standard buttons.
         const std::pair<QString, QString> Files[] = {
@@ -32,7 +33,8 @@ void TTranslations::Apply(ELanguage NewLanguage) {
         };
         for (const auto& [Folder, Name] : Files) {
             auto Translator = std::make_unique<QTranslator>();
-            if (Translator->load(Name, Folder) && QCoreApplication::installTranslator(Translator.get()))
+            if (Translator->load(Name, Folder) &&
+                QCoreApplication::installTranslator(Translator.get()))
                 Installed.push_back(std::move(Translator));
         }
     }
