@@ -6,6 +6,8 @@
 #   satellite provider's balance from its stand-in site, whose escape sequences (window title,
 #   clear screen) lose their control characters before --status prints the caption;
 # - --history holds today's traffic, and "Traffic history…" opens its window;
+# - in the settings window opened from the menu, a new port typed over the old one and Enter are
+#   saved, the daemon starts again and the balance comes through it;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
@@ -22,6 +24,9 @@ mkdir -p "$work"
 lay_out_shell_folder "$sites" "$ca" "$work" "$(printf '\033]0;title\a\033[2J42.10')"
 start_display "$work"
 use_own_prefix "$work"
+# A connection the shell keeps open is accounted each half second, not once a minute: each balance
+# shows in client.log soon after it came through the daemon.
+export NUVARO_ACCT_INTERVAL_MS=500
 
 shell_exe=$stage/nuvaro_shell.exe
 shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
@@ -37,7 +42,7 @@ no_daemon() { [ -z "$(daemon_pids)" ]; }
 # 1. The icon, the whole menu, and the balance through the daemon's proxy.
 start_shell
 status=$(shell --status)
-expected=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", ".*/\1/p' "$root/info/MenuTable.cpp")
+expected=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", .*/\1/p' "$root/info/MenuTable.cpp")
 listed=$(printf '%s\n' "$status" | cut -f1 | grep -vx tray)
 [ "$listed" = "$expected" ] || fail "the menu in --status differs from the menu's table: $status"
 echo "--status lists all $(echo "$expected" | wc -l) menu items"
@@ -66,6 +71,32 @@ printf '%s\n' "$opened" | grep -qxF "$(printf 'dialog\tTraffic history')" ||
 sleep 1
 import -window root "$work/history.png"
 echo "the history window opened from the menu: $work/history.png"
+
+# 1c. The settings window: a new port typed over the old one and Enter, as a user would. The file
+#     holds it, the daemon starts again, and the balance comes through the new daemon.
+before=$(daemon_pids)
+balance_lines() { grep -c "ACCT: e2e:127.0.0.1:" "$work/client.log" || true; }
+lines_before=$(balance_lines)
+opened=$(shell --click Settings1)
+printf '%s\n' "$opened" | grep -qxF "$(printf 'dialog\tSettings')" ||
+  fail "the settings window is not listed after its click: $opened"
+settings_window() { xdotool search --onlyvisible --name '^Settings$' | head -n 1; }
+wait_for 30 test -n "$(settings_window)" || fail "the settings window did not show"
+# The port's box, where the account page puts it in Wine's frame.
+xdotool mousemove --window "$(settings_window)" 300 205 click 1
+sleep 0.5
+xdotool key ctrl+a type 2100
+xdotool key Return
+wait_for 30 grep -q '^  port = 2100' "$work/nuvaro.conf" ||
+  fail "the new port was not saved: $(cat "$work/nuvaro.conf")"
+settings_restarted() { [ -n "$(daemon_pids)" ] && [ "$(daemon_pids)" != "$before" ]; }
+wait_for 30 settings_restarted || fail "the daemon was not started again after the settings' OK"
+closed_with_balance() {
+  [ "$(balance_lines)" -gt "$lines_before" ] && balance &&
+    ! shell --status | grep -qxF "$(printf 'dialog\tSettings')"
+}
+wait_for 60 closed_with_balance || fail "no balance after the settings' OK: $(shell --status)"
+echo "the settings window saved port 2100, the daemon started again and the balance came through it"
 
 # 2. A server click rewrites the configuration and restarts the daemon.
 first=$(daemon_pids)
