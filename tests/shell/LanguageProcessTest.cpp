@@ -5,13 +5,10 @@
 
 #include <string>
 
-#include "support/TempDir.h"
-#include "tray/Process.h"
+#include "tests/shell/ShellProcessFixture.h"
 
 namespace nuvaro::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct TLocaleCase {
     const char* Lang;
@@ -24,19 +21,12 @@ struct TLocaleCase {
 class LanguageProcessTest : public ::testing::TestWithParam<TLocaleCase> {
 protected:
     LanguageProcessTest() {
-        std::filesystem::create_directory(Dir.File("run"));
-        std::filesystem::permissions(Dir.File("run"), std::filesystem::perms::owner_all);
         // The locale's variables are the case's alone; the program's settings are the test's own.
-        Env = {{"QT_QPA_PLATFORM", "offscreen"},
-               {"DISPLAY", ""},
-               {"WAYLAND_DISPLAY", ""},
-               {"XDG_RUNTIME_DIR", Dir.File("run")},
-               {"XDG_CONFIG_HOME", Dir.File("config")},
-               {"NUVARO_DAEMON", "./missing"},
-               {"LC_ALL", ""},
-               {"LC_MESSAGES", ""},
-               {"LANGUAGE", ""},
-               {"LANG", GetParam().Lang}};
+        Env = HeadlessShellEnv(Dir);
+        Env["XDG_CONFIG_HOME"] = Dir.File("config");
+        Env["NUVARO_DAEMON"] = "./missing";
+        for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) Env[Name] = "";
+        Env["LANG"] = GetParam().Lang;
     }
 
     void StartShell() {

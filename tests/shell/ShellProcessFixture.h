@@ -26,22 +26,27 @@ inline std::string Config(int ProxyPort) {
            std::to_string(ProxyPort) + "\nservice_int = 0\n";
 }
 
+// The environment of a shell without a display whose control channel is in Dir's own 0700 "run".
+inline TEnv HeadlessShellEnv(const TTempDir& Dir) {
+    std::filesystem::create_directory(Dir.File("run"));
+    std::filesystem::permissions(Dir.File("run"), std::filesystem::perms::owner_all);
+    return {{"QT_QPA_PLATFORM", "offscreen"},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"XDG_RUNTIME_DIR", Dir.File("run")}};
+}
+
 class ShellProcessTest : public ::testing::Test {
 protected:
     ShellProcessTest() {
         // Orphans of the shell come to the test, so that a daemon outliving its shell shows.
         prctl(PR_SET_CHILD_SUBREAPER, 1);
-        std::filesystem::create_directory(Dir.File("run"));
-        std::filesystem::permissions(Dir.File("run"), std::filesystem::perms::owner_all);
+        Env = HeadlessShellEnv(Dir);
         // Nothing listens on these ports: every request fails at once, nothing leaves the host.
-        Env = {{"QT_QPA_PLATFORM", "offscreen"},
-               {"DISPLAY", ""},
-               {"WAYLAND_DISPLAY", ""},
-               {"XDG_RUNTIME_DIR", Dir.File("run")},
-               {"NUVARO_DAEMON", NUVARO_FAKE_DAEMON_BIN},
-               {"NUVARO_FAKE_DAEMON_RECORD", Dir.File("record")},
-               {"NUVARO_BALANCE_URL", "http://127.0.0.1:" + std::to_string(FreePort())},
-               {"NUVARO_HTTP_TIMEOUT", "5"}};
+        Env["NUVARO_DAEMON"] = NUVARO_FAKE_DAEMON_BIN;
+        Env["NUVARO_FAKE_DAEMON_RECORD"] = Dir.File("record");
+        Env["NUVARO_BALANCE_URL"] = "http://127.0.0.1:" + std::to_string(FreePort());
+        Env["NUVARO_HTTP_TIMEOUT"] = "5";
     }
     ~ShellProcessTest() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
