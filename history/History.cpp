@@ -21,7 +21,7 @@ void AddSums(THistoryDay& Into, const THistoryDay& From) {
     AddSaturating(Into.Lines, From.Lines);
 }
 
-void THistory::Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount) {
+THistoryDay LineSums(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount) {
     THistoryDay Line{Date};
     // Fields 3 to 6; a bad field ends the line's fields, as in the Statistics.
     if (FieldCount > 0) Line.CompressedIn = Volume(Fields[0]);
@@ -29,7 +29,15 @@ void THistory::Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int 
     if (FieldCount > 2) Line.Uncompressed = Volume(Fields[2]);
     if (FieldCount > 3) Line.Uncompressed += Volume(Fields[3]);
     Line.Lines = 1;
-    AddSums(Log.Days.try_emplace(Date, THistoryDay{Date}).first->second, Line);
+    return Line;
+}
+
+void THistory::Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount) {
+    AddDay(LineSums(Date, Fields, FieldCount));
+}
+
+void THistory::AddDay(const THistoryDay& Sums) {
+    AddSums(Log.Days.try_emplace(Sums.Date, THistoryDay{Sums.Date}).first->second, Sums);
 }
 
 void THistory::Settle() {

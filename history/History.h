@@ -34,6 +34,8 @@ struct THistory {
     // Adds one accounting line of Date to the current generation. A negative field adds nothing:
     // the daemon never writes one, and the sums are of volumes.
     void Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount);
+    // Adds the sums of lines of one day (Sums.Date) to the current generation.
+    void AddDay(const THistoryDay& Sums);
     // The current generation has ended: its sums join the settled days, and a new one begins,
     // empty and unread.
     void Settle();
@@ -47,5 +49,9 @@ struct THistory {
 
 // Adds From's sums to Into's, saturating at the largest value.
 void AddSums(THistoryDay& Into, const THistoryDay& From);
+
+// What one accounting line of Date adds: fields 3 to 6 (FieldCount of them converted, a negative
+// one as none) and one line.
+THistoryDay LineSums(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount);
 
 }  // namespace nuvaro

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "info/DaemonLine.h"
 #include "info/TrafficLog.h"
 
 namespace nuvaro {
@@ -13,6 +14,8 @@ namespace {
 
 // The daemon's lines are short: a line longer than a block is no accounting line.
 constexpr size_t kBlockBytes = 1024 * 1024;
+// A block's lines are read a stretch at a time, each with an index of its own.
+constexpr size_t kStretchBytes = 64 * 1024;
 
 uint64_t Fnv1a(std::string_view Bytes) {
     uint64_t Hash = 14695981039346656037ull;
@@ -97,7 +100,7 @@ uint64_t THistoryLogReader::HeadHash(uint64_t Length) {
 
 bool THistoryLogReader::StepOpenFile(THistory& History, const TDate& Today, size_t MaxBytes) {
     size_t Done = 0;
-    Block.resize(kBlockBytes);
+    Block.resize(kBlockBytes + kDaemonLineSlack);
     while (History.Log.Offset < PassEnd) {
         const auto Want =
             static_cast<size_t>(std::min<uint64_t>(kBlockBytes, PassEnd - History.Log.Offset));
@@ -126,18 +129,63 @@ void THistoryLogReader::ReadLines(THistory& History, const TDate& Today, size_t 
         }
         return;
     }
+    // Most blocks hold no CR at all: their lines of the daemon's own shape are read from the
+    // index.
+    const bool BlockHasCr = Bytes.find('\r') != std::string_view::npos;
     size_t Start = 0;
     if (SkippingLongLine) {
         Start = Bytes.find('\n') + 1;
         SkippingLongLine = false;
     }
+    // The log's lines come a day at a time: they are summed here and added once a day.
+    THistoryDay Pending;
     while (Start <= LastLf) {
-        const size_t Lf = Bytes.find('\n', Start);
-        if (const auto Line = ParseDatedAcctLine(Bytes.substr(Start, Lf - Start), Today, &Dates))
-            History.Add(Line->Date, Line->Fields, Line->FieldCount);
+        // A stretch of whole lines whose index stays in the processor's cache.
+        size_t End = LastLf + 1;
+        if (End - Start > kStretchBytes) {
+            const size_t Lf = Bytes.rfind('\n', Start + kStretchBytes - 1);
+            End = (Lf != std::string_view::npos && Lf >= Start ? Lf : Bytes.find('\n', Start)) + 1;
+        }
+        ReadStretch(History, Today, Bytes.substr(Start, End - Start), BlockHasCr, Pending);
+        Start = End;
+    }
+    if (Pending.Lines > 0) History.AddDay(Pending);
+    History.Log.Offset += LastLf + 1;
+}
+
+void THistoryLogReader::ReadStretch(THistory& History, const TDate& Today, std::string_view Lines,
+                                    bool HasCr, THistoryDay& Pending) {
+    const auto SameDay = [&](const TDate& Date) {
+        if (Pending.Lines > 0 && !(Pending.Date == Date)) {
+            History.AddDay(Pending);
+            Pending = THistoryDay();
+        }
+        Pending.Date = Date;
+    };
+    Index.Build(Lines);
+    std::array<int32_t, 4> Fields{};
+    for (size_t Start = 0; Start < Lines.size();) {
+        const size_t Lf = Index.NextLf(Start, Lines.size());
+        // A line of the day of the line before: its date text needs no reading; one whose
+        // date did not read is no line of the history.
+        if (!HasCr && Dates.Today == Today &&
+            IsDaemonAcctLine(Lines, Start, Lf, Index, Dates.Text, Dates.Date ? &Fields : nullptr)) {
+            if (Dates.Date) {
+                SameDay(*Dates.Date);
+                // Plain digits of up to eight: a block's sums cannot overflow before they are
+                // added, saturating, to the day's.
+                Pending.CompressedIn += static_cast<uint64_t>(Fields[0]);
+                Pending.CompressedOut += static_cast<uint64_t>(Fields[1]);
+                Pending.Uncompressed += static_cast<uint64_t>(Fields[2]) + Fields[3];
+                ++Pending.Lines;
+            }
+        } else if (const auto Line =
+                       ParseDatedAcctLine(Lines.substr(Start, Lf - Start), Today, &Dates)) {
+            SameDay(Line->Date);
+            AddSums(Pending, LineSums(Line->Date, Line->Fields, Line->FieldCount));
+        }
         Start = Lf + 1;
     }
-    History.Log.Offset += LastLf + 1;
 }
 
 }  // namespace nuvaro

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/History.h"
+#include "info/ByteIndex.h"
 #include "info/LogFile.h"
 
 namespace nuvaro {
@@ -36,6 +38,10 @@ private:
     void BeginFile(THistory& History);
     uint64_t HeadHash(uint64_t Length);
     void ReadLines(THistory& History, const TDate& Today, size_t Length);
+    // Reads Lines, whole lines of the block, into Pending, the sums of one day; a line of
+    // another day first adds Pending to the history.
+    void ReadStretch(THistory& History, const TDate& Today, std::string_view Lines, bool HasCr,
+                     THistoryDay& Pending);
 
     std::string Path;
     TLogFile File;
@@ -43,6 +49,7 @@ private:
     uint64_t PassEnd = 0;
     bool SkippingLongLine = false;  // inside a line longer than a block: no accounting line
     TLogDateCache Dates;            // the lines of one day read their date once
+    TByteIndex Index;               // of the stretch being read
     std::vector<char> Block;
 };
 

@@ -1,13 +1,12 @@
 #include "info/TrafficLog.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "config/Errors.h"
+#include "info/DaemonLine.h"
 #include "info/TrafficLine.h"
 
 namespace nuvaro {
@@ -25,26 +24,6 @@ int64_t SaturatingAdd(int64_t A, int64_t B) {
     return B > 0 ? INT64_MAX : INT64_MIN;
 }
 
-// One to eight decimal digits and nothing else, read as one word; Text may be read up to eight
-// bytes from its start. Anything else is nullopt.
-std::optional<int32_t> PlainDigits(const char* Text, size_t Length) {
-    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    if (Length == 0 || Length > 8) return std::nullopt;
-    uint64_t Word = 0;
-    std::memcpy(&Word, Text, sizeof Word);
-    // Move the digits to the top of the word and fill the bytes below them with '0'.
-    const unsigned Spare = 8 * static_cast<unsigned>(8 - Length);
-    constexpr uint64_t Zeros = 0x3030303030303030;
-    if (Spare != 0) Word = (Word << Spare) | (Zeros >> (64 - Spare));
-    // A byte below '0' sets its top bit when '0' is taken away, one above '9' when 0x46 is added.
-    if (((Word + 0x4646464646464646) | (Word - Zeros)) & 0x8080808080808080) return std::nullopt;
-    // Pairs, then fours, then all eight digits combined by multiplication.
-    uint64_t Value = ((Word - Zeros) * 2561) >> 8 & 0x00FF00FF00FF00FF;
-    Value = (Value * 6553601) >> 16 & 0x0000FFFF0000FFFF;
-    Value = (Value * 42949672960001) >> 32;
-    return static_cast<int32_t>(Value);
-}
-
 }  // namespace
 
 void TTrafficLog::Open(const std::string& Path) {
@@ -60,7 +39,7 @@ void TTrafficLog::Open(const std::string& Path) {
     Fingerprint.Take(File, Position, FilePath);
     Pass = EPass::None;
     // Eight spare bytes let a field at the block's end be loaded as one word.
-    Block.resize(BlockSize + 8);
+    Block.resize(BlockSize + kDaemonLineSlack);
 }
 
 bool TTrafficLog::Read(const TDate& Today) {
@@ -173,34 +152,13 @@ void TTrafficLog::ReadBlock(std::string_view Bytes, const TDate& Today) {
 
 bool TTrafficLog::CountDaemonLine(std::string_view Bytes, size_t Start, size_t End,
                                   const TDate& Today) {
-    // The daemon's own shape: a head that starts like the last one read (a first byte, the same
-    // date text, a space), then "] ACCT:", two fields, and fields 3 to 6 of plain digits. Such a
-    // line is read straight from the block's index; its result is the one of the general path.
-    const std::string_view Line = Bytes.substr(Start, End - Start);
-    const size_t DateLength = CachedDateText.size();
-    if (DateLength == 0 || !(Today == CachedToday) || Line.size() < DateLength + 9 ||
-        Line[0] == ' ' || Line[0] == ']' || Line[DateLength + 1] != ' ' ||
-        Line.compare(1, DateLength, CachedDateText) != 0)
-        return false;
-    // The date text holds only digits and '/': the first ']' comes behind it.
-    const size_t Bracket = Index.NextBracket(Start + DateLength + 2, End);
-    if (End - Bracket < 7 || Bytes.compare(Bracket + 1, 6, " ACCT:") != 0) return false;
-    if (!CachedIsToday) return true;
-    size_t Colon = Bracket + 6;
-    for (int Field = 1; Field <= 2; ++Field) {
-        Colon = Index.NextColon(Colon + 1, End);
-        if (Colon == End) return false;
-    }
+    // A line of the daemon's own shape with the date text of the last one read: its result is
+    // the one of the general path.
     std::array<int32_t, 4> Values{};
-    for (size_t Field = 0; Field < Values.size(); ++Field) {
-        const size_t Next = Index.NextColon(Colon + 1, End);
-        // Fields 3 to 5 end at a colon; field 6 at the next colon or the line's end.
-        if (Next == End && Field < 3) return false;
-        const auto Value = PlainDigits(Bytes.data() + Colon + 1, Next - Colon - 1);
-        if (!Value) return false;
-        Values[Field] = *Value;
-        Colon = Next;
-    }
+    if (!(Today == CachedToday) || !IsDaemonAcctLine(Bytes, Start, End, Index, CachedDateText,
+                                                     CachedIsToday ? &Values : nullptr))
+        return false;
+    if (!CachedIsToday) return true;
     for (size_t I = 0; I < Values.size(); ++I) Totals[I] = SaturatingAdd(Totals[I], Values[I]);
     return true;
 }

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/HistoryStore.h"
 #include "history/LogReader.h"
+#include "info/TrafficLog.h"
 #include "tests/history/LogFixture.h"
 
 namespace nuvaro {
@@ -233,6 +236,54 @@ INSTANTIATE_TEST_SUITE_P(
               {{EOp::Append, Big + Big + Big}, {EOp::Pass, {}}},
               {{D2, 6442450941, 6442450941, 12884901882, 3}}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The reader takes lines of the daemon's own shape straight from its index; every other line is
+// read the general way. Over a log of several megabytes, with each kind of line next to lines of
+// that shape, across stretches and blocks, the days are those of reading every line the general
+// way.
+TEST(LogReaderQuickPathTest, MeansWhatReadingEachLineMeans) {
+    const TDate Today{2026, 3, 20};
+    const std::vector<std::string> Odd = {
+        "[15/03/26 10:00:00] ACCT: c:s:123456789:2:3:4\n",  // nine digits
+        "[15/03/26 10:00:01] ACCT: c:s:-5:2:3:4\n",         // a negative field
+        "[15/03/26 10:00:02] ACCT: c:s: 7:+8:3:4\n",        // a space, a sign
+        "[15/03/26 10:00:03] ACCT: c:s:1:2:3:4:5:6\n",      // more fields
+        "[15/03/26 10:00:04] ACCT: c:s:1:2:3\n",            // fewer fields
+        "[15/03/26 10:00:05] ACCT: c:s:1:x:3:4\n",          // a bad field ends them
+        "[15/03/26 10:00:06] x ACCT: c:s:1:2:3:4\n",        // not right behind ']'
+        "(15/03/26 10:00:07] ACCT: c:s:1:2:3:4\n",          // another first byte
+        "[15/03/2026 10:00:08] ACCT: c:s:1:2:3:4\n",        // another date text, same day
+        "[31/02/26 10:00:09] ACCT: c:s:1:2:3:4\n",          // a date that does not read
+        "[31/02/26 10:00:10] ACCT: c:s:1:2:3:4\n",          // and the next of that text
+        "[15/03/26 10:00:11] ACCT: c:s:1:2:3:4\r\n",        // a CR in the block
+        "[15/03/26\n",                                      // a head cut short
+        std::string(100 * 1024, 'y') + "\n",                // longer than a stretch
+    };
+    std::string Bytes;
+    for (int Day = 10; Bytes.size() < (5u << 20); Day = Day % 19 + 1) {
+        const TDate Date{2026, 3, Day};
+        for (int I = 0; I < 3000; ++I) Bytes += AcctLine(Date, "12:00:00", I, I % 7, I * 3, 11);
+        Bytes += Odd[static_cast<size_t>(Day) % Odd.size()];
+    }
+    for (const std::string& Line : Odd)
+        Bytes += Line + AcctLine({2026, 3, 15}, "23:00:00", 1, 2, 3, 4);
+
+    test::TTempDir Dir;
+    test::AppendTo(Dir.File("client.log"), Bytes);
+    THistory Read;
+    THistoryLogReader(Dir.File("client.log")).ReadAll(Read, Today);
+
+    THistory Expected;
+    for (size_t Start = 0; Start < Bytes.size();) {
+        const size_t Lf = Bytes.find('\n', Start);
+        if (const auto Line =
+                ParseDatedAcctLine(std::string_view(Bytes).substr(Start, Lf - Start), Today))
+            Expected.Add(Line->Date, Line->Fields, Line->FieldCount);
+        Start = Lf + 1;
+    }
+    ASSERT_GT(Expected.Days().size(), 10u);
+    EXPECT_EQ(Read.Days(), Expected.Days());
+}
 
 }  // namespace
 }  // namespace nuvaro
