@@ -8,6 +8,8 @@
 # - --history holds today's traffic, and "Traffic history…" opens its window;
 # - in the settings window opened from the menu, a new port typed over the old one and Enter are
 #   saved, the daemon starts again and the balance comes through it;
+# - "Use for all applications" points the user's WinINet proxy at the daemon, and it is put back
+#   exactly when switched off, at ShutDown, and at the next start after the shell was killed;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
@@ -98,6 +100,38 @@ closed_with_balance() {
 wait_for 60 closed_with_balance || fail "no balance after the settings' OK: $(shell --status)"
 echo "the settings window saved port 2100, the daemon started again and the balance came through it"
 
+# 1d. "Use for all applications": the user's WinINet proxy points at the daemon while it is on
+#     (the setup script put aside) and is put back exactly when it is switched off.
+inet='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings'
+reg() { "$root/scripts/wine-run" reg "$@" 2>/dev/null | tr -d '\r'; }
+proxy_values() {
+  reg query "$inet" | grep -E '^ +(ProxyEnable|ProxyServer|ProxyOverride|AutoConfigURL) ' | sort
+}
+reg add "$inet" /v ProxyEnable /t REG_DWORD /d 0 /f >/dev/null
+reg add "$inet" /v ProxyServer /t REG_SZ /d proxy.example:8080 /f >/dev/null
+reg add "$inet" /v ProxyOverride /t REG_SZ /d 'intranet;<local>' /f >/dev/null
+reg add "$inet" /v AutoConfigURL /t REG_SZ /d http://wpad.example/proxy.pac /f >/dev/null
+users=$(proxy_values)
+[ "$(echo "$users" | wc -l)" -eq 4 ] || fail "the user's proxy setting was not written: $users"
+proxy_on() {
+  shell --click SystemProxy1 |
+    grep -qxF "$(printf 'SystemProxy1\tUse for all applications\tchecked')"
+}
+ours() {
+  local now
+  now=$(proxy_values)
+  grep -qE "ProxyServer +REG_SZ +http=127\.0\.0\.1:$proxy_port;https=127\.0\.0\.1:$proxy_port\$" \
+    <<<"$now" && grep -qE 'ProxyEnable +REG_DWORD +0x1$' <<<"$now" &&
+    grep -qE 'ProxyOverride +REG_SZ +localhost;127\.\*;\[::1\];intranet;<local>$' <<<"$now" &&
+    ! grep -q AutoConfigURL <<<"$now"
+}
+put_back() { [ "$(proxy_values)" = "$users" ]; }
+proxy_on || fail "'Use for all applications' is not checked after its click: $(shell --status)"
+wait_for 20 ours || fail "WinINet's proxy does not point at the daemon: $(proxy_values)"
+shell --click SystemProxy1 >/dev/null
+wait_for 20 put_back || fail "switched off, the user's proxy was not put back: $(proxy_values)"
+echo "'Use for all applications' set WinINet's proxy to the daemon and, switched off, put the user's back"
+
 # 2. A server click rewrites the configuration and restarts the daemon.
 first=$(daemon_pids)
 [ -n "$first" ] || fail "no nuvaro_daemon.exe runs"
@@ -140,18 +174,30 @@ second=$( (cd "$work" && "$root/scripts/wine-run" "$shell_exe") 2>&1 | tr -d '\r
 [ "$second" = "nuvaro_shell: the shell already runs" ] || fail "a second start said: $second"
 echo "a second start said: $second"
 
-# 6. ShutDown ends the shell and its daemon.
+# 6. ShutDown ends the shell and its daemon, and puts the user's proxy back.
+proxy_on || fail "'Use for all applications' is not checked after its click"
+wait_for 20 ours || fail "WinINet's proxy does not point at the daemon: $(proxy_values)"
 shell --click ShutDown1 >/dev/null || true
 # Ended: gone, or a zombie that waits to be reaped.
 ended() { ! grep -qv '^[^)]*) Z' "/proc/$shell_pid/stat" 2>/dev/null; }
 wait_for 30 ended || fail "the shell did not end after ShutDown"
 wait_for 20 no_daemon || fail "nuvaro_daemon.exe outlived ShutDown"
-echo "ShutDown ended the shell and the daemon"
+put_back || fail "after ShutDown, the user's proxy was not put back: $(proxy_values)"
+echo "ShutDown ended the shell and the daemon and put the user's proxy back"
 
-# 7. Killed outright, the shell leaves no daemon behind either.
+# 7. Killed outright, the shell leaves no daemon behind either. The switch is still on: the start
+#    points the proxy at the daemon again, and the start after the kill puts the user's back first.
 start_shell
 wait_for 30 test -n "$(daemon_pids)" || fail "no daemon after the second start"
+wait_for 30 ours || fail "the switch kept on did not set the proxy at the start: $(proxy_values)"
 kill -KILL "$shell_pid"
 wait "$shell_pid" 2>/dev/null || true
 wait_for 30 no_daemon || fail "nuvaro_daemon.exe outlived the shell's SIGKILL"
 echo "SIGKILL to the shell ended the daemon too"
+start_shell
+shell --click SystemProxy1 >/dev/null
+wait_for 20 put_back || fail "after the kill and a start, the user's proxy is not back: $(proxy_values)"
+shell --click ShutDown1 >/dev/null || true
+wait_for 30 ended || fail "the shell did not end after ShutDown"
+put_back || fail "the user's proxy changed at the last ShutDown: $(proxy_values)"
+echo "the start after the kill put the user's proxy back"
