@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "config/Text.h"
@@ -14,27 +12,6 @@ inline std::string_view DateTextOf(std::string_view Head) {
     std::string_view DateText = Head.substr(0, Head.find(' '));
     if (!DateText.empty()) DateText.remove_prefix(1);
     return DateText;
-}
-
-// Reads the field at the front of Rest (up to its next ':') as TryStrToInt would and moves Rest
-// past it and its colon; nullopt for a field that is no integer. The daemon's fields are plain
-// digits: those are read here in one pass, anything else as TryStrToInt reads it.
-inline std::optional<int32_t> ReadField(std::string_view& Rest) {
-    // Nine digits always fit an int32_t.
-    constexpr size_t kPlainDigits = 9;
-    int32_t Value = 0;
-    size_t Digits = 0;
-    while (Digits < Rest.size() && Digits < kPlainDigits && Rest[Digits] >= '0' &&
-           Rest[Digits] <= '9')
-        Value = Value * 10 + (Rest[Digits++] - '0');
-    if (Digits > 0 && (Digits == Rest.size() || Rest[Digits] == ':')) {
-        Rest.remove_prefix(Digits == Rest.size() ? Digits : Digits + 1);
-        return Value;
-    }
-    const size_t At = Rest.find(':');
-    const auto Parsed = TryStrToInt(Rest.substr(0, At));
-    Rest = At == std::string_view::npos ? std::string_view() : Rest.substr(At + 1);
-    return Parsed;
 }
 
 // The shared core of line reading, for a line already free of CR bytes. IsToday(Head) says
@@ -59,10 +36,12 @@ TAcctLine ParseCleanLine(std::string_view Line, FIsToday&& IsToday) {
         Rest.remove_prefix(At + 1);
     }
     for (auto& Field : Result.Fields) {
-        const auto Value = ReadField(Rest);
+        const size_t At = Rest.find(':');
+        const auto Value = TryStrToInt(Rest.substr(0, At));
         if (!Value) break;
         Field = *Value;
         ++Result.FieldCount;
+        Rest = At == std::string_view::npos ? std::string_view() : Rest.substr(At + 1);
     }
     return Result;
 }

@@ -22,17 +22,18 @@ namespace {
 // The account page's fields keep the first-run dialog's pixels, so its font too.
 constexpr int FontPixels = 10;
 
-// The language box's items: the settings file's key of each, and its name. A language is named
-// in itself, so that a user who cannot read the program's present language still finds theirs.
+// The language box's items: the choice of each, and its name. A language is named in itself, so
+// that a user who cannot read the program's present language still finds theirs.
 struct TLanguageItem {
-    const char* Key;
+    ELanguageChoice Choice;
     const char* Name;
     bool Translated;
 };
 constexpr TLanguageItem kLanguages[] = {
-    {"system", QT_TRANSLATE_NOOP("nuvaro::TSettingsWindow", "The system's language"), true},
-    {"en", "English", false},
-    {"ru", "Русский", false},
+    {ELanguageChoice::System, QT_TRANSLATE_NOOP("nuvaro::TSettingsWindow", "The system's language"),
+     true},
+    {ELanguageChoice::English, "English", false},
+    {ELanguageChoice::Russian, "Русский", false},
 };
 
 template <typename T>
@@ -78,7 +79,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     ProxyNote->hide();
     Language = Named(new QComboBox(Program), "Language");
     for (const TLanguageItem& Item : kLanguages)
-        Language->addItem(QString(), QString::fromLatin1(Item.Key));
+        Language->addItem(QString(), static_cast<int>(Item.Choice));
     LanguageLabel = Named(new QLabel(Program), "LanguageLabel");
     LanguageLabel->setBuddy(Language);
     LimitNote = Named(new QLabel(Program), "LimitNote");
@@ -145,7 +146,7 @@ void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoi
     ShowPassword->setChecked(false);
     StartWithSession->setChecked(Program.StartWithSession);
     UseProxyForAll->setChecked(Program.UseProxyForAllApplications);
-    Language->setCurrentIndex(std::max(0, Language->findData(Program.Language)));
+    Language->setCurrentIndex(std::max(0, Language->findData(static_cast<int>(Program.Language))));
     RefusedPort = QString();
     Problem->hide();
     Problem->clear();
@@ -174,7 +175,7 @@ void TSettingsWindow::accept() {
     TProgramChoices Program;
     Program.StartWithSession = StartWithSession->isChecked();
     Program.UseProxyForAllApplications = UseProxyForAll->isChecked();
-    Program.Language = Language->currentData().toString();
+    Program.Language = static_cast<ELanguageChoice>(Language->currentData().toInt());
     QDialog::accept();
     emit Applied(Choices, Program);
 }

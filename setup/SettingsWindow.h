@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "info/Language.h"
 #include "setup/SetupChoices.h"
 
 class QCheckBox;
@@ -18,8 +19,7 @@ class TAccountFields;
 struct TProgramChoices {
     bool StartWithSession = false;
     bool UseProxyForAllApplications = false;
-    // "system", "en" or "ru", as the settings file keeps it.
-    QString Language = QStringLiteral("system");
+    ELanguageChoice Language = ELanguageChoice::System;
 };
 
 // The settings window: the account and the channel as the first-run dialog asks for them, and the

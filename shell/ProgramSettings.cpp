@@ -125,9 +125,8 @@ void TProgramSettings::SetUseProxyForAllApplications(bool On) {
 void TProgramSettings::SetLanguage(ELanguageChoice Choice) {
     Language = Choice;
     if (!File) return;
-    File->setValue(kLanguage,
-                   QString::fromUtf8(LanguageChoiceKey(Choice).data(),
-                                     static_cast<qsizetype>(LanguageChoiceKey(Choice).size())));
+    const std::string_view Key = LanguageChoiceKey(Choice);
+    File->setValue(kLanguage, QString::fromUtf8(Key.data(), static_cast<qsizetype>(Key.size())));
     File->sync();
 }
 

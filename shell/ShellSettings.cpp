@@ -15,10 +15,6 @@ const char* Environment(const char* Name) {
     return std::getenv(Name);
 }
 
-QString KeyText(std::string_view Key) {
-    return QString::fromUtf8(Key.data(), static_cast<qsizetype>(Key.size()));
-}
-
 }  // namespace
 
 QCoro::Task<> TShellForm::Settings1Click() {
@@ -37,7 +33,7 @@ QCoro::Task<> TShellForm::Settings1Click() {
         TProgramChoices Program;
         Program.StartWithSession = StartsWithSession(Environment);
         Program.UseProxyForAllApplications = Seams.ProgramSettings.UseProxyForAllApplications();
-        Program.Language = KeyText(LanguageChoiceKey(Seams.ProgramSettings.LanguageChoice()));
+        Program.Language = Seams.ProgramSettings.LanguageChoice();
         SettingsWindow->SetValues(ChoicesFromConfig(Config), Program);
         SettingsWindow->SetFromOriginal(ConfigFromOriginal);
         if (!SystemProxy.Available())
@@ -61,8 +57,7 @@ TSettingsWindow* TShellForm::SettingsWindow1() const {
 QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, TProgramChoices Program) {
     if (Program.StartWithSession != StartsWithSession(Environment))
         SetStartWithSession(Environment, Program.StartWithSession);
-    Seams.ProgramSettings.SetLanguage(
-        LanguageChoiceFromKey(Program.Language.toStdString()).value_or(ELanguageChoice::System));
+    Seams.ProgramSettings.SetLanguage(Program.Language);
     ApplyLanguage();
     if (Program.UseProxyForAllApplications != Seams.ProgramSettings.UseProxyForAllApplications())
         co_await SystemProxy1Click();

@@ -125,7 +125,8 @@ TEST_F(TranslationsTest, TheSettingsWindowsLanguageAppliesAtOnceAndIsKept) {
     bool Ended = false;
     ASSERT_TRUE(Form().Click("Settings1", [&Ended] { Ended = true; }).isEmpty());
     TSettingsWindow& Window = *Form().SettingsWindow1();
-    Window.Language->setCurrentIndex(Window.Language->findData(QStringLiteral("ru")));
+    Window.Language->setCurrentIndex(
+        Window.Language->findData(static_cast<int>(ELanguageChoice::Russian)));
     Window.Buttons->button(QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return Caption("odayStatistics1") != "Statistics"; }, 10000));
