@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -90,6 +91,16 @@ void SelectTypedItem(QComboBox* Box) {
     }
 }
 
+// The form's pixels: where the fields' column starts, the widths of its boxes and edits, the room
+// right of the boxes and the block's height.
+constexpr int kFieldsLeft = 189;
+constexpr int kBoxWidth = 265;
+constexpr int kEditWidth = 167;
+constexpr int kRightMargin = 4;
+constexpr int kHeight = 190;
+// The settings window's Show stands this far right of the password field.
+constexpr int kToggleGap = 9;
+
 }  // namespace
 
 QLabel* PlaceLabel(QWidget* Parent, const char* Name, int Left, int Top, const QString& Text) {
@@ -100,7 +111,7 @@ QLabel* PlaceLabel(QWidget* Parent, const char* Name, int Left, int Top, const Q
     return Label;
 }
 
-TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
+TAccountFields::TAccountFields(QWidget* Parent, int Gap) : QWidget(Parent), LabelGap(Gap) {
     setObjectName(QStringLiteral("AccountFields"));
     const auto MakeLabel = [this](const char* Name, int Left, int Top, const QString& Text) {
         return PlaceLabel(this, Name, Left, Top, Text);
@@ -116,7 +127,7 @@ TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
     auto MakeEdit = [this](const char* Name, int Top) {
         auto* Edit = new QLineEdit(this);
         Edit->setObjectName(QLatin1String(Name));
-        Edit->setGeometry(189, Top, 167, 21);
+        Edit->setGeometry(kFieldsLeft, Top, kEditWidth, 21);
         return Edit;
     };
     Edit1 = MakeEdit("Edit1", 112);
@@ -146,7 +157,31 @@ TAccountFields::TAccountFields(QWidget* Parent) : QWidget(Parent) {
 
     QWidget* const TabOrder[] = {Edit1, Edit2, Edit5, ComboBox1, ComboBox2, ComboBox3, ComboBox4};
     for (size_t I = 1; I < std::size(TabOrder); ++I) setTabOrder(TabOrder[I - 1], TabOrder[I]);
-    setFixedSize(458, 190);
+}
+
+void TAccountFields::PlaceBesidePassword(QWidget* Toggle) {
+    PasswordToggle = Toggle;
+    LayOut();
+}
+
+void TAccountFields::LayOut() {
+    int Widest = 0;
+    for (QLabel* Label : {Label3, Label4, Label9, Label10, Label1, Label2, Label5}) {
+        Label->adjustSize();
+        Widest = std::max(Widest, Label->x() + Label->width());
+    }
+    const int Left = std::max(kFieldsLeft, Widest + LabelGap);
+    for (QComboBox* Box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
+        Box->setGeometry(Left, Box->y(), kBoxWidth, Box->height());
+    for (QLineEdit* Edit : {Edit1, Edit2, Edit5})
+        Edit->setGeometry(Left, Edit->y(), kEditWidth, Edit->height());
+    int Width = Left + kBoxWidth + kRightMargin;
+    if (PasswordToggle) {
+        PasswordToggle->adjustSize();
+        PasswordToggle->move(Edit2->x() + Edit2->width() + kToggleGap, Edit2->y() + 1);
+        Width = std::max(Width, PasswordToggle->x() + PasswordToggle->width() + kRightMargin);
+    }
+    setFixedSize(Width, kHeight);
 }
 
 void TAccountFields::Retranslate() {
@@ -159,10 +194,7 @@ void TAccountFields::Retranslate() {
         {Label2, QT_TR_NOOP("passwd = ")},
         {Label5, QT_TR_NOOP("port =")},
     };
-    for (const auto& [Label, Text] : Labels) {
-        Label->setText(tr(Text));
-        Label->adjustSize();
-    }
+    for (const auto& [Label, Text] : Labels) Label->setText(tr(Text));
     const std::pair<QComboBox*, std::span<const char* const>> Boxes[] = {
         {ComboBox1, ConnectionTypes},
         {ComboBox2, Providers},
@@ -186,10 +218,13 @@ void TAccountFields::Retranslate() {
         Field->setAccessibleName(Label->text().remove(QLatin1Char('=')).trimmed());
         Label->setBuddy(Field);
     }
+    LayOut();
 }
 
 void TAccountFields::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::LanguageChange) Retranslate();
+    // A label's width follows its font: the settings window gives the block its own.
+    if (Event->type() == QEvent::FontChange) LayOut();
     QWidget::changeEvent(Event);
 }
 
@@ -197,7 +232,7 @@ QComboBox* TAccountFields::MakeComboBox(const char* Name, int Top, size_t Items,
                                         void (TAccountFields::*OnChange)()) {
     auto* Box = new QComboBox(this);
     Box->setObjectName(QLatin1String(Name));
-    Box->setGeometry(189, Top, 265, 21);
+    Box->setGeometry(kFieldsLeft, Top, kBoxWidth, 21);
     Box->setEditable(true);
     // Typed text is never added as an item nor completed into one.
     Box->setInsertPolicy(QComboBox::NoInsert);

@@ -20,7 +20,12 @@ class TAccountFields : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TAccountFields(QWidget* Parent = nullptr);
+    // Gap: the least room between a label and its field. The fields' column starts where the
+    // form has it unless a label of the language and font shown needs more room.
+    explicit TAccountFields(QWidget* Parent = nullptr, int Gap = 0);
+
+    // Places Toggle, a control of the block's owner, beside the password field at every layout.
+    void PlaceBesidePassword(QWidget* Toggle);
 
     // Enables the provider and satellite-speed boxes that the chosen connection type needs.
     void ComboBox1Change();
@@ -54,8 +59,13 @@ private:
     // The labels, the boxes' items and the fields' accessible names in the language now
     // installed.
     void Retranslate();
+    // Each label as wide as its text, the fields' column after the widest, the block around them.
+    void LayOut();
     QComboBox* MakeComboBox(const char* Name, int Top, size_t Items,
                             void (TAccountFields::*OnChange)());
+
+    int LabelGap;
+    QWidget* PasswordToggle = nullptr;
 };
 
 }  // namespace nuvaro

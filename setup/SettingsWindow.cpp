@@ -19,8 +19,10 @@ namespace nuvaro {
 
 namespace {
 
-// The account page's fields keep the first-run dialog's pixels, so its font too.
+// The account page's fields keep the first-run dialog's pixels, so its font too, with room
+// between each label and its field.
 constexpr int FontPixels = 10;
+constexpr int LabelGap = 6;
 
 // The language box's items: the choice of each, and its name. A language is named in itself, so
 // that a user who cannot read the program's present language still finds theirs.
@@ -48,12 +50,11 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("SettingsWindow"));
 
     auto* Account = Named(new QWidget, "AccountPage");
-    Fields = new TAccountFields(Account);
+    Fields = new TAccountFields(Account, LabelGap);
     QFont Font = Fields->font();
     Font.setPixelSize(FontPixels);
     Fields->setFont(Font);
-    ShowPassword = Named(new QCheckBox(Account), "ShowPassword");
-    ShowPassword->move(365, 137);
+    ShowPassword = Named(new QCheckBox(Fields), "ShowPassword");
     connect(ShowPassword, &QCheckBox::toggled, this, [this](bool Shown) {
         Fields->Edit2->setEchoMode(Shown ? QLineEdit::Normal : QLineEdit::Password);
     });
@@ -114,6 +115,7 @@ void TSettingsWindow::Retranslate() {
     setWindowTitle(tr("Settings"));
     ShowPassword->setText(tr("S&how"));
     ShowPassword->setAccessibleName(tr("Show the password"));
+    Fields->PlaceBesidePassword(ShowPassword);
     OriginalNote->setText(
         tr("These values were read from nuvaro.conf.orig, which the program never writes: a change "
            "lasts until the next start."));
