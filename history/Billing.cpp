@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "history/History.h"
+
 namespace nuvaro {
 
 namespace {
@@ -53,13 +55,6 @@ bool Within(const TDate& Date, const TPeriod& Period) {
     return CompareDates(Date, Period.First) >= 0 && CompareDates(Date, Period.Last) <= 0;
 }
 
-void AddInto(THistoryDay& Sum, const THistoryDay& Day) {
-    Sum.CompressedIn += Day.CompressedIn;
-    Sum.CompressedOut += Day.CompressedOut;
-    Sum.Uncompressed += Day.Uncompressed;
-    Sum.Lines += Day.Lines;
-}
-
 // The volume at which a notice is due; 80 % rounded up, so that it is never told early.
 uint64_t Threshold(ELimitNotice Notice, uint64_t LimitBytes) {
     return Notice == ELimitNotice::Percent80 ? LimitBytes - LimitBytes / 5 : LimitBytes;
@@ -96,7 +91,7 @@ TPeriod BillingMonthOf(const TDate& Date, int StartDay) {
 uint64_t CompressedVolume(const std::vector<THistoryDay>& Days, const TPeriod& Period) {
     uint64_t Volume = 0;
     for (const THistoryDay& Day : Days) {
-        if (Within(Day.Date, Period)) Volume += Day.CompressedIn + Day.CompressedOut;
+        if (Within(Day.Date, Period)) Volume = SaturatingSum(Volume, CompressedOf(Day));
     }
     return Volume;
 }
@@ -132,7 +127,7 @@ std::vector<THistoryDay> LastMonths(const std::vector<THistoryDay>& Days, const 
     for (const THistoryDay& Day : Days) {
         if (CompareDates(Day.Date, Today) > 0) continue;
         const int Index = (Day.Date.Year - First.Year) * 12 + Day.Date.Month - First.Month;
-        if (Index >= 0 && Index < Count) AddInto(Shown[static_cast<size_t>(Index)], Day);
+        if (Index >= 0 && Index < Count) AddSums(Shown[static_cast<size_t>(Index)], Day);
     }
     return Shown;
 }

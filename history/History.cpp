@@ -5,7 +5,7 @@ namespace nuvaro {
 namespace {
 
 void AddSaturating(uint64_t& Sum, uint64_t Value) {
-    if (__builtin_add_overflow(Sum, Value, &Sum)) Sum = UINT64_MAX;
+    Sum = SaturatingSum(Sum, Value);
 }
 
 uint64_t Volume(int32_t Field) {

@@ -29,8 +29,7 @@ void AppendDate(std::string& Out, const TDate& Date) {
 
 // to_chars, unlike printf, ignores the C locale the program runs in.
 void AppendEconomy(std::string& Out, const THistoryDay& Day) {
-    const std::optional<double> Economy =
-        EconomyPercent(Day.CompressedIn + Day.CompressedOut, Day.Uncompressed);
+    const std::optional<double> Economy = EconomyPercent(CompressedOf(Day), Day.Uncompressed);
     if (!Economy) return;
     std::array<char, 48> Text{};
     const auto End =

@@ -19,6 +19,18 @@ struct THistoryDay {
     bool operator==(const THistoryDay&) const = default;
 };
 
+// A + B, or the largest value where the sum would pass it: a total of volumes never wraps to a
+// small one.
+inline uint64_t SaturatingSum(uint64_t A, uint64_t B) {
+    uint64_t Sum = 0;
+    return __builtin_add_overflow(A, B, &Sum) ? UINT64_MAX : Sum;
+}
+
+// The day's compressed volume, in + out.
+inline uint64_t CompressedOf(const THistoryDay& Day) {
+    return SaturatingSum(Day.CompressedIn, Day.CompressedOut);
+}
+
 // Dates in calendar order.
 inline std::strong_ordering CompareDates(const TDate& A, const TDate& B) {
     if (A.Year != B.Year) return A.Year <=> B.Year;

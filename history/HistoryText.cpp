@@ -56,7 +56,7 @@ TText TodaySummary(const THistoryDay& Day, char DecimalSeparator) {
          NUVARO_TEXT("Messages", "Today: %1 GB, economy %2 %")},
     }};
     const TVolume Volume = FormatVolume(Day.Uncompressed, DecimalSeparator);
-    const auto Economy = EconomyPercent(Day.CompressedIn + Day.CompressedOut, Day.Uncompressed);
+    const auto Economy = EconomyPercent(CompressedOf(Day), Day.Uncompressed);
     if (!Economy) return {Lines[Volume.Unit][0], {Volume.Number}};
     return {Lines[Volume.Unit][1], {Volume.Number, OneDecimal(*Economy, DecimalSeparator)}};
 }

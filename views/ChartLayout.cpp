@@ -100,7 +100,7 @@ TChartLayout LayOutChart(const std::vector<THistoryDay>& Bars, EChartPeriod Peri
 
     uint64_t MaxBytes = 0;
     for (const THistoryDay& Bar : Bars) {
-        MaxBytes = std::max({MaxBytes, Bar.Uncompressed, Bar.CompressedIn + Bar.CompressedOut});
+        MaxBytes = std::max({MaxBytes, Bar.Uncompressed, CompressedOf(Bar)});
     }
     Layout.Unit = TSizeText::UnitFor(MaxBytes);
     const TScale Scale = ScaleFor(MaxBytes, Layout.Unit);
@@ -122,8 +122,7 @@ TChartLayout LayOutChart(const std::vector<THistoryDay>& Bars, EChartPeriod Peri
     bool Vertical = false;
     qreal Band = Metrics.height();
     for (const THistoryDay& Bar : Bars) {
-        const std::optional<double> Economy =
-            EconomyPercent(Bar.CompressedIn + Bar.CompressedOut, Bar.Uncompressed);
+        const std::optional<double> Economy = EconomyPercent(CompressedOf(Bar), Bar.Uncompressed);
         Economies.push_back({Economy ? TChartTexts::BarEconomy(*Economy) : QString(), {}});
         const qreal Width = Metrics.horizontalAdvance(Economies.back().Text);
         if (Width > SlotWidth) Vertical = true;
@@ -169,7 +168,7 @@ TChartLayout LayOutChart(const std::vector<THistoryDay>& Bars, EChartPeriod Peri
         Bar.Slot = Snapped(SlotLeft, PlotTop, SlotLeft + SlotWidth, PlotBottom);
         Bar.Uncompressed =
             Snapped(Centre - Half, YOfBytes(Day.Uncompressed), Centre + Half, PlotBottom);
-        Bar.Compressed = Snapped(Centre - InnerHalf, YOfBytes(Day.CompressedIn + Day.CompressedOut),
+        Bar.Compressed = Snapped(Centre - InnerHalf, YOfBytes(CompressedOf(Day)),
                                  Centre + InnerHalf, PlotBottom);
         Bar.Economy = Economies[Index];
         const qreal BarTop = std::min(Bar.Uncompressed.top(), Bar.Compressed.top());

@@ -64,7 +64,7 @@ void THistoryChart::SetCurrentBar(int Index) {
 QString THistoryChart::BarFigures(int Index) const {
     if (Index < 0 || Index >= static_cast<int>(ChartBars.size())) return {};
     const THistoryDay& Bar = ChartBars[static_cast<size_t>(Index)];
-    const uint64_t Compressed = Bar.CompressedIn + Bar.CompressedOut;
+    const uint64_t Compressed = CompressedOf(Bar);
     return tr("%1\nUncompressed: %2 (%3)\nCompressed: %4 (%5; in %6, out %7)\nSaved: %8\n"
               "Economy: %9")
         .arg(TChartTexts::FullDate(Bar.Date, Period), TSizeText::Size(Bar.Uncompressed),

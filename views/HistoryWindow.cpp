@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "views/HistoryChart.h"
 #include "views/LimitTexts.h"
@@ -212,12 +213,8 @@ void THistoryWindow::Refresh() {
                                               ? LastDays(AllDays, Today, ShownDayCount)
                                               : LastMonths(AllDays, Today, ShownMonthCount);
     THistoryDay Sum;
-    for (const THistoryDay& Bar : Bars) {
-        Sum.CompressedIn += Bar.CompressedIn;
-        Sum.CompressedOut += Bar.CompressedOut;
-        Sum.Uncompressed += Bar.Uncompressed;
-    }
-    const uint64_t Compressed = Sum.CompressedIn + Sum.CompressedOut;
+    for (const THistoryDay& Bar : Bars) AddSums(Sum, Bar);
+    const uint64_t Compressed = CompressedOf(Sum);
     TotalsLabel->setText(
         tr("Shown: %1 uncompressed, %2 compressed, %3 saved, economy %4")
             .arg(TSizeText::Size(Sum.Uncompressed), TSizeText::Size(Compressed),

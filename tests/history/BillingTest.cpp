@@ -68,6 +68,35 @@ TEST(BillingMonth, CompressedVolumeCountsBothWaysWithinTheMonthOnly) {
     EXPECT_EQ(CompressedVolume(Days, BillingMonthOf({2024, 1, 10}, 15)), 6 * GiB + 12);
 }
 
+// Sums that pass 2^64 together stay at the largest value: a wrapped month would read as nothing
+// used, and its 100 % notice would never come.
+TEST(BillingMonth, SumsPastSixtyFourBitsStayAtTheLargest) {
+    constexpr uint64_t Half = uint64_t{1} << 63;
+    const struct {
+        const char* Name;
+        std::vector<THistoryDay> Days;
+    } Cases[] = {
+        {"two days of 2^63", {Day({2024, 1, 2}, Half, 0), Day({2024, 1, 3}, Half, 0)}},
+        {"one day of 2^63 each way", {Day({2024, 1, 2}, Half, Half)}},
+        {"the largest and one more", {Day({2024, 1, 2}, UINT64_MAX, 0), Day({2024, 1, 3}, 0, 1)}},
+    };
+    const TPeriod Month = BillingMonthOf({2024, 1, 10}, 1);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const uint64_t Volume = CompressedVolume(Case.Days, Month);
+        EXPECT_EQ(Volume, UINT64_MAX);
+        EXPECT_EQ(NextLimitNotice({uint64_t{1} << 40, 1}, Volume, Month.First, {}).Tell,
+                  ELimitNotice::Percent100);
+        const THistoryDay Bar = LastMonths(Case.Days, {2024, 1, 10}, 1).front();
+        EXPECT_EQ(CompressedOf(Bar), UINT64_MAX);
+    }
+    const THistoryDay Month12 =
+        LastMonths({Day({2024, 1, 2}, Half, 1, Half), Day({2024, 1, 3}, Half, 2, Half)},
+                   {2024, 1, 10}, 12)
+            .back();
+    EXPECT_EQ(Month12, (THistoryDay{{2024, 1, 1}, UINT64_MAX, 3, UINT64_MAX, 2}));
+}
+
 TEST(HistoryPeriods, LastDaysFillsTheDaysWithoutTraffic) {
     const std::vector<THistoryDay> Days{Day({2023, 12, 30}, 1, 1), Day({2024, 1, 1}, 2, 2),
                                         Day({2024, 1, 2}, 3, 3)};

@@ -12,6 +12,7 @@
 #include "history/HistoryCsv.h"
 #include "support/TempDir.h"
 #include "tests/views/HistoryFixture.h"
+#include "views/SizeText.h"
 
 namespace nuvaro {
 namespace {
@@ -47,6 +48,34 @@ TEST(HistoryWindow, SwitchesBetweenDaysAndMonthsAndTotalsWhatItShows) {
 
     QTest::keyClick(&Fixture.Window, Qt::Key_3, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Fixture.Chart().Bars().size() == 30U; }));
+}
+
+// Compressed sums that pass 2^64 together: the totals, the months' bars, the billing month, a
+// bar's figures and its height all stay at the largest value instead of wrapping to nothing.
+TEST(HistoryWindow, SumsPastSixtyFourBitsStayAtTheLargest) {
+    constexpr uint64_t Half = uint64_t{1} << 63;
+    TFixtureWindow Fixture;
+    Fixture.Window.SetDays(
+        {{{2024, 3, 11}, Half, 0, Half, 1}, {{2024, 3, 12}, Half, Half, Half, 1}},
+        test::FixtureToday);
+    Fixture.Window.SetLimit({4 * MiB, 1});
+    const QString Largest = TSizeText::Size(UINT64_MAX);
+    const QString Totals = Fixture.Child<QLabel>("TotalsLabel")->text();
+    EXPECT_TRUE(Totals.contains(Largest + " uncompressed, " + Largest + " compressed"))
+        << Totals.toStdString();
+    const QString ThisMonth = Fixture.Child<QLabel>("ThisMonthLabel")->text();
+    EXPECT_TRUE(ThisMonth.startsWith("This month: " + Largest + " of 4 MB"))
+        << ThisMonth.toStdString();
+    THistoryChart& Chart = Fixture.Chart();
+    EXPECT_TRUE(Chart.BarFigures(29).contains("Compressed: " + Largest))
+        << Chart.BarFigures(29).toStdString();
+    const TChartLayout Laid = Chart.Layout();
+    EXPECT_LT(Laid.Bars[29].Compressed.top(), Laid.Bars[29].Uncompressed.top());
+    EXPECT_LT(Laid.Bars[29].Compressed.top(), Laid.Bars[28].Compressed.top());
+
+    Fixture.Child<QRadioButton>("MonthsButton")->click();
+    ASSERT_EQ(Chart.Bars().size(), 12U);
+    EXPECT_EQ(Chart.Bars().back(), (THistoryDay{{2024, 3, 1}, UINT64_MAX, Half, UINT64_MAX, 2}));
 }
 
 TEST(HistoryWindow, EscapeCloses) {
