@@ -135,18 +135,24 @@ std::vector<THistoryDay> LastMonths(const std::vector<THistoryDay>& Days, const 
 TLimitNoticeStep NextLimitNotice(const TMonthlyLimit& Limit, uint64_t MonthVolume,
                                  const TDate& MonthStart, const TLimitNoticeState& Told) {
     TLimitNoticeStep Step{ELimitNotice::None, Told};
-    if (Limit.Bytes == 0) return Step;
-    if (Told.MonthStart != MonthStart || Told.LimitBytes != Limit.Bytes) {
-        Step.State = TLimitNoticeState{MonthStart, Limit.Bytes, ELimitNotice::None};
+    // A clock set back into a month before the one told of: that month is past.
+    if (Limit.Bytes == 0 || CompareDates(MonthStart, Told.MonthStart) < 0) return Step;
+    const bool SameMonth = Told.MonthStart == MonthStart;
+    TLimitNoticeState Now = Told;
+    if (!SameMonth || Told.LimitBytes != Limit.Bytes) {
+        Now = TLimitNoticeState{MonthStart, Limit.Bytes, ELimitNotice::None};
     }
     const ELimitNotice Due =
         MonthVolume >= Threshold(ELimitNotice::Percent100, Limit.Bytes)  ? ELimitNotice::Percent100
         : MonthVolume >= Threshold(ELimitNotice::Percent80, Limit.Bytes) ? ELimitNotice::Percent80
                                                                          : ELimitNotice::None;
-    if (Step.State.Told < Due) {
+    if (Now.Told < Due) {
         Step.Tell = Due;
-        Step.State.Told = Due;
+        Now.Told = Due;
     }
+    // A later month replaces what was told only once it tells something: a clock set forward for
+    // a while, and back, then finds the notices of its month as they were.
+    if (SameMonth || Step.Tell != ELimitNotice::None) Step.State = Now;
     return Step;
 }
 

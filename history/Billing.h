@@ -59,7 +59,9 @@ struct TLimitNoticeStep {
 
 // The notice to tell now for MonthVolume compressed bytes in the billing month starting on
 // MonthStart. A new billing month or another limit starts afresh. A volume that passes 100 % before
-// 80 % was told tells only the 100 % notice, which says more. No limit: nothing is told.
+// 80 % was told tells only the 100 % notice, which says more. No limit: nothing is told. What was
+// told never goes back to an earlier month, and a later one takes its place only once it tells
+// something: a clock set back, or forward for a while, tells no notice twice.
 TLimitNoticeStep NextLimitNotice(const TMonthlyLimit& Limit, uint64_t MonthVolume,
                                  const TDate& MonthStart, const TLimitNoticeState& Told);
 

@@ -160,6 +160,29 @@ TEST(LimitNotices, EachIsToldOncePerBillingMonth) {
     }
 }
 
+// The clock set back into an earlier month and forward again, or forward for a while: a notice
+// told stays told, and a month before the one told of tells nothing.
+TEST(LimitNotices, AClockThatMovesTellsNothingTwice) {
+    const TMonthlyLimit Limit{1000, 1};
+    const TNoticeCase Readings[] = {
+        {"December reaches 100 %", {2024, 12, 1}, 1000, ELimitNotice::Percent100},
+        {"set 40 days back: November", {2024, 11, 1}, 900, ELimitNotice::None},
+        {"forward again to December", {2024, 12, 1}, 1000, ELimitNotice::None},
+        {"set years forward, nothing used there", {2031, 5, 1}, 0, ELimitNotice::None},
+        {"back to December", {2024, 12, 1}, 1200, ELimitNotice::None},
+        {"January starts afresh", {2025, 1, 1}, 800, ELimitNotice::Percent80},
+        {"set back to December", {2024, 12, 1}, 1200, ELimitNotice::None},
+        {"January again", {2025, 1, 1}, 1000, ELimitNotice::Percent100},
+    };
+    TLimitNoticeState State;
+    for (const TNoticeCase& Reading : Readings) {
+        const TLimitNoticeStep Step =
+            NextLimitNotice(Limit, Reading.Volume, Reading.MonthStart, State);
+        EXPECT_EQ(Step.Tell, Reading.Expected) << Reading.What;
+        State = Step.State;
+    }
+}
+
 TEST(LimitNotices, NoLimitTellsNothingAndAnotherLimitStartsAfresh) {
     const TDate MonthStart{2024, 1, 1};
     const TLimitNoticeStep None = NextLimitNotice(TMonthlyLimit{}, 5000, MonthStart, {});
