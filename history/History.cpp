@@ -37,7 +37,13 @@ void THistory::Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int 
 }
 
 void THistory::AddDay(const THistoryDay& Sums) {
-    AddSums(Log.Days.try_emplace(Sums.Date, THistoryDay{Sums.Date}).first->second, Sums);
+    auto Kept = Log.Days.find(Sums.Date);
+    if (Kept == Log.Days.end()) {
+        // Only a log of dates no daemon writes can fill a history: its further days are not kept.
+        if (Settled.size() + Log.Days.size() >= kMaxHistoryDays) return;
+        Kept = Log.Days.emplace(Sums.Date, THistoryDay{Sums.Date}).first;
+    }
+    AddSums(Kept->second, Sums);
 }
 
 void THistory::Settle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -14,6 +15,11 @@ struct TDateLess {
 };
 
 using TDayMap = std::map<TDate, THistoryDay, TDateLess>;
+
+// The most days a history keeps, settled and current together. The daemon writes two-digit
+// years, which name a hundred years of days (36,525); the rest leaves room for the days kept
+// twice when the log was replaced on them.
+inline constexpr size_t kMaxHistoryDays = 40000;
 
 // The log being followed, one generation of it: which log it is (the length and hash of its
 // head) and how far it has been read, with its own per-day sums.
@@ -34,10 +40,11 @@ struct THistory {
     // Adds one accounting line of Date to the current generation. A negative field adds nothing:
     // the daemon never writes one, and the sums are of volumes.
     void Add(const TDate& Date, const std::array<int32_t, 4>& Fields, int FieldCount);
-    // Adds the sums of lines of one day (Sums.Date) to the current generation.
+    // Adds the sums of lines of one day (Sums.Date) to the current generation; nothing for a new
+    // day once kMaxHistoryDays are kept.
     void AddDay(const THistoryDay& Sums);
-    // The current generation has ended: its sums join the settled days, and a new one begins,
-    // empty and unread.
+    // The current generation has ended: its sums join the settled days (never more than were
+    // kept), and a new one begins, empty and unread.
     void Settle();
     // Every day kept, oldest first, each the sum of its settled and current figures.
     std::vector<THistoryDay> Days() const;

@@ -26,6 +26,26 @@ std::vector<std::string_view> Fields(std::string_view Line) {
     }
 }
 
+// A field of the file as a message quotes it: without control bytes, which a terminal would act
+// on and a NUL would end the message at, and cut short after a few dozen bytes, at the start of a
+// UTF-8 character.
+std::string Quoted(std::string_view Field) {
+    constexpr size_t kMaxQuotedBytes = 40;
+    std::string Clean;
+    for (const char C : Field) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte >= 0x20 && Byte != 0x7f) Clean += C;
+        if (Clean.size() > kMaxQuotedBytes) break;
+    }
+    if (Clean.size() > kMaxQuotedBytes) {
+        size_t Keep = kMaxQuotedBytes;
+        while (Keep > 0 && (static_cast<unsigned char>(Clean[Keep]) & 0xc0) == 0x80) --Keep;
+        Clean.resize(Keep);
+        Clean += "...";
+    }
+    return "'" + Clean + "'";
+}
+
 void AppendDays(std::string& Text, std::string_view Kind, const TDayMap& Days) {
     for (const auto& [Date, Day] : Days) {
         Text.append(Kind).append("\t").append(IsoDate(Date));
@@ -50,14 +70,14 @@ public:
         const auto [End, Error] =
             std::from_chars(Text.data(), Text.data() + Text.size(), Value, Base);
         if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
-            Fail("'" + std::string(Text) + "' is no number");
+            Fail(Quoted(Text) + " is no number");
         return Value;
     }
 
     THistoryDay Day(const std::vector<std::string_view>& Line) const {
         if (Line.size() != 6) Fail("a day has six fields");
         const auto Date = ParseIsoDate(Line[1]);
-        if (!Date) Fail("'" + std::string(Line[1]) + "' is no date");
+        if (!Date) Fail(Quoted(Line[1]) + " is no date");
         return {*Date, Number(Line[2]), Number(Line[3]), Number(Line[4]), Number(Line[5])};
     }
 
@@ -106,6 +126,7 @@ THistory ParseHistory(std::string_view Text) {
     THistory History;
     size_t Number = 0;
     bool SawLog = false;
+    size_t DayLines = 0;
     std::optional<TDate> Last[2];
     while (!Text.empty()) {
         const size_t Lf = Text.find('\n');
@@ -128,6 +149,7 @@ THistory ParseHistory(std::string_view Text) {
         }
         const bool Settled = Parts[0] == kSettled;
         if (!SawLog || (!Settled && Parts[0] != kCurrent)) Parser.Fail("an unknown line");
+        if (++DayLines > kMaxHistoryDays) Parser.Fail("more days than a history holds");
         const THistoryDay Day = Parser.Day(Parts);
         std::optional<TDate>& Previous = Last[Settled ? 0 : 1];
         if (Previous && CompareDates(*Previous, Day.Date) >= 0) Parser.Fail("a day out of order");

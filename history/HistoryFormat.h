@@ -18,6 +18,11 @@ namespace nuvaro {
 // version, so that a later program can tell an older file.
 std::string FormatHistory(const THistory& History);
 
+// The most bytes that text takes: the first line (17), the log line (63, its numbers of twenty
+// digits) and kMaxHistoryDays days of 103 ("settled" or "current", the date and four numbers of
+// twenty digits).
+inline constexpr size_t kMaxHistoryTextBytes = 17 + 63 + kMaxHistoryDays * 103;
+
 // Reads that text back. Raises EConvertError "line N: <reason>" for anything else: another
 // version, a missing or doubled line, a day out of order, a number that does not read.
 THistory ParseHistory(std::string_view Text);

@@ -72,7 +72,7 @@ TLoadedHistory LoadHistory(const std::string& FileName) {
 }
 
 THistory ReadHistory(const std::string& FileName) {
-    return ParseOwnFile(ReadOwnFile(FileName), FileName);
+    return ParseOwnFile(ReadOwnFile(FileName, kMaxHistoryTextBytes), FileName);
 }
 
 void SaveHistory(const std::string& FileName, const THistory& History) {

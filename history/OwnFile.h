@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace nuvaro {
@@ -14,7 +16,14 @@ struct TOwnFile {
 
 // Reads FileName only when it is a regular file of this user's own, never through a symbolic
 // link (or, on Windows, another reparse point): a file that someone else owns or points to may
-// say anything. Nothing is read from a FIFO or a device of that name.
-TOwnFile ReadOwnFile(const std::string& FileName);
+// say anything. Nothing is read from a FIFO or a device of that name, and nothing from a file
+// of more than MaxBytes, which cannot be what the program wrote.
+TOwnFile ReadOwnFile(const std::string& FileName, size_t MaxBytes);
+
+// Why a file of Size bytes, more than ReadOwnFile's MaxBytes, is not read; the same on both
+// platforms.
+inline std::string TooLargeReason(uint64_t Size) {
+    return "it has " + std::to_string(Size) + " bytes, more than such a file can hold";
+}
 
 }  // namespace nuvaro

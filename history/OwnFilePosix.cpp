@@ -30,7 +30,7 @@ public:
 
 }  // namespace
 
-TOwnFile ReadOwnFile(const std::string& FileName) {
+TOwnFile ReadOwnFile(const std::string& FileName, size_t MaxBytes) {
     // O_NOFOLLOW: a symbolic link at the name is not opened (ELOOP); O_NONBLOCK: a FIFO cannot
     // hang the open.
     const TFd File(
@@ -44,7 +44,10 @@ TOwnFile ReadOwnFile(const std::string& FileName) {
     if (::fstat(File.Fd, &Status) != 0) return Refused(std::strerror(errno));
     if (!S_ISREG(Status.st_mode)) return Refused("it is no regular file");
     if (Status.st_uid != ::geteuid()) return Refused("it belongs to another user");
+    const auto Size = static_cast<uint64_t>(Status.st_size);
+    if (Size > MaxBytes) return Refused(TooLargeReason(Size));
     TOwnFile Result{TOwnFile::EState::Read, {}, {}};
+    Result.Text.reserve(static_cast<size_t>(Size));
     char Buffer[65536];
     for (;;) {
         const ssize_t Got = ::read(File.Fd, Buffer, sizeof Buffer);
@@ -52,6 +55,8 @@ TOwnFile ReadOwnFile(const std::string& FileName) {
         if (Got < 0) return Refused(std::strerror(errno));
         if (Got == 0) return Result;
         Result.Text.append(Buffer, static_cast<size_t>(Got));
+        // Grown since it was looked at: what is read stays within the bound all the same.
+        if (Result.Text.size() > MaxBytes) return Refused(TooLargeReason(Result.Text.size()));
     }
 }
 

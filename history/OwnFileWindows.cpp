@@ -48,7 +48,7 @@ std::string OwnerSid(HANDLE File) {
 
 }  // namespace
 
-TOwnFile ReadOwnFile(const std::string& FileName) {
+TOwnFile ReadOwnFile(const std::string& FileName, size_t MaxBytes) {
     // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, not what it points to, so that it is
     // seen and refused.
     const THandle File(CreateFileA(FileName.c_str(), GENERIC_READ | READ_CONTROL,
@@ -70,7 +70,10 @@ TOwnFile ReadOwnFile(const std::string& FileName) {
     // A system that tells no owner (Wine keeps none) leaves the name's other checks.
     const std::string Owner = OwnerSid(File.Handle);
     if (!Owner.empty() && Owner != CurrentUserSid()) return Refused("it belongs to another user");
+    const uint64_t Size = (static_cast<uint64_t>(Info.nFileSizeHigh) << 32) | Info.nFileSizeLow;
+    if (Size > MaxBytes) return Refused(TooLargeReason(Size));
     TOwnFile Result{TOwnFile::EState::Read, {}, {}};
+    Result.Text.reserve(static_cast<size_t>(Size));
     char Buffer[65536];
     for (;;) {
         DWORD Got = 0;
@@ -78,6 +81,8 @@ TOwnFile ReadOwnFile(const std::string& FileName) {
             return Refused(SystemErrorText(GetLastError()));
         if (Got == 0) return Result;
         Result.Text.append(Buffer, Got);
+        // Grown since it was looked at: what is read stays within the bound all the same.
+        if (Result.Text.size() > MaxBytes) return Refused(TooLargeReason(Result.Text.size()));
     }
 }
 

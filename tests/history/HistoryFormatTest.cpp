@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/Errors.h"
+#include "history/Billing.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryStore.h"
 #include "support/TempDir.h"
@@ -43,6 +44,32 @@ TEST(HistoryFormatTest, TenYearsOfDaysRoundTripThroughTheFile) {
         << Text.substr(0, 120);
     EXPECT_TRUE(Text.ends_with("\ncurrent\t" + IsoDate(History.Log.Days.begin()->first) +
                                "\t30064771072\t1\t38654705664\t3\n"));
+}
+
+// The fullest history kept, every figure of twenty digits and each day both settled and current,
+// fits in what a history file may hold and reads back; a day beyond it is not kept.
+TEST(HistoryFormatTest, TheFullestHistoryFitsItsFileAndReadsBack) {
+    THistory History;
+    const auto Largest = [](const TDate& Date) {
+        return THistoryDay{Date, UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX};
+    };
+    constexpr TDate First{1900, 1, 1};
+    for (int Round = 0; Round < 2; ++Round) {
+        for (size_t I = 0; I < kMaxHistoryDays / 2; ++I)
+            History.AddDay(Largest(AddDays(First, static_cast<int>(I))));
+        if (Round == 0) History.Settle();
+    }
+    History.Log = {UINT64_MAX, UINT64_MAX, UINT64_MAX, std::move(History.Log.Days)};
+    const TDate Beyond = AddDays(First, static_cast<int>(kMaxHistoryDays));
+    History.AddDay(Largest(Beyond));
+    History.AddDay({First, 1, 2, 3, 4});
+    EXPECT_EQ(History.Day(Beyond), THistoryDay{Beyond});
+    EXPECT_EQ(History.Day(First), Largest(First));
+    ASSERT_EQ(History.Settled.size() + History.Log.Days.size(), kMaxHistoryDays);
+
+    const std::string Text = FormatHistory(History);
+    EXPECT_LE(Text.size(), kMaxHistoryTextBytes);
+    EXPECT_EQ(ParseHistory(Text), History);
 }
 
 TEST(HistoryFormatTest, TextThatIsNoHistoryDoesNotRead) {
