@@ -10,6 +10,7 @@
 #include <array>
 #include <span>
 
+#include "setup/AccountTextValidator.h"
 #include "setup/CodePage.h"
 
 namespace nuvaro {
@@ -101,6 +102,28 @@ constexpr int kHeight = 190;
 // The settings window's Show stands this far right of the password field.
 constexpr int kToggleGap = 9;
 
+// What is said of a login or password that a field did not take whole or that nuvaro.conf would
+// not keep; %1 is the field's name.
+constexpr std::pair<EAccountTextFault, const char*> kFaultTexts[] = {
+    {EAccountTextFault::LineBreak,
+     QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                       "%1 cannot hold a line break: in nuvaro.conf it would end the line.")},
+    {EAccountTextFault::ControlCharacter,
+     QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                       "%1 cannot hold a control character such as a tab.")},
+    {EAccountTextFault::OutsideCodePage,
+     QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                       "%1 cannot hold a character that Windows-1251, the code page of "
+                       "nuvaro.conf, has no place for.")},
+    {EAccountTextFault::BlankAtEnd,
+     QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                       "%1 cannot begin or end with a space: nuvaro.conf drops it, and the daemon "
+                       "would be given a different one.")},
+    {EAccountTextFault::TooLong,
+     QT_TRANSLATE_NOOP("nuvaro::TAccountFields",
+                       "%1 takes at most %2 characters: the rest was cut off.")},
+};
+
 }  // namespace
 
 QLabel* PlaceLabel(QWidget* Parent, const char* Name, int Left, int Top, const QString& Text) {
@@ -134,7 +157,12 @@ TAccountFields::TAccountFields(QWidget* Parent, int Gap) : QWidget(Parent), Labe
     Edit2 = MakeEdit("Edit2", 136);
     Edit2->setEchoMode(QLineEdit::Password);
     Edit5 = MakeEdit("Edit5", 160);
-    for (QLineEdit* Edit : {Edit1, Edit2}) Edit->setValidator(new TCodePageValidator(Edit));
+    for (QLineEdit* Edit : {Edit1, Edit2}) {
+        auto* Validator = new TAccountTextValidator(Edit);
+        Edit->setValidator(Validator);
+        connect(Validator, &TAccountTextValidator::Refused, this,
+                [this, Edit](EAccountTextFault Fault) { SetProblem(Edit, Fault); });
+    }
 
     ComboBox1 =
         MakeComboBox("ComboBox1", 16, std::size(ConnectionTypes), &TAccountFields::ComboBox1Change);
@@ -314,9 +342,51 @@ void TAccountFields::SetChoices(const TSetupChoices& Choices) {
     for (QComboBox* Box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
         Box->lineEdit()->setCursorPosition(0);
     ComboBox1Change();
-    Edit1->setText(FromCodePage(Choices.Login));
-    Edit2->setText(FromCodePage(Choices.Passwd));
+    const std::pair<QLineEdit*, const std::string&> Texts[] = {{Edit1, Choices.Login},
+                                                               {Edit2, Choices.Passwd}};
+    for (const auto& [Edit, Bytes] : Texts) {
+        // The configuration's own text stands as the file has it, whatever its length.
+        const QString Text = FromCodePage(Bytes);
+        qobject_cast<const TAccountTextValidator*>(Edit->validator())->Admit(Text);
+        Edit->setText(Text);
+    }
     Edit5->setText(Port);
+}
+
+bool TAccountFields::TextsKept() {
+    for (QLineEdit* Edit : {Edit1, Edit2}) {
+        std::string Bytes;
+        const QString Text = Edit->text();
+        const EAccountTextFault Fault =
+            SaveFault(Text.toStdU16String(), EncodeCodePage(Text, Bytes));
+        if (Fault == EAccountTextFault::None) continue;
+        SetProblem(Edit, Fault);
+        Edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TAccountFields::SetProblem(QLineEdit* Field, EAccountTextFault Fault) {
+    ProblemField = Field;
+    Problem = Fault;
+    emit ProblemChanged();
+}
+
+void TAccountFields::ClearProblem() {
+    ProblemField = nullptr;
+    Problem = EAccountTextFault::None;
+}
+
+QString TAccountFields::ProblemText() const {
+    if (ProblemField == nullptr) return {};
+    const QString Field = ProblemField == Edit1 ? tr("The login") : tr("The password");
+    for (const auto& [Fault, Said] : kFaultTexts) {
+        if (Fault != Problem) continue;
+        const QString Text = tr(Said).arg(Field);
+        return Fault == EAccountTextFault::TooLong ? Text.arg(kAccountTextLength) : Text;
+    }
+    return {};
 }
 
 }  // namespace nuvaro

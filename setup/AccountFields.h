@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "setup/AccountText.h"
 #include "setup/SetupChoices.h"
 
 class QComboBox;
@@ -37,6 +38,14 @@ public:
     // Shows these choices; the provider is the one whose port the port text is, if any.
     void SetChoices(const TSetupChoices& Choices);
 
+    // Whether nuvaro.conf would give the login and the password back exactly as they stand;
+    // otherwise the first that it would not is the problem, and it takes the focus.
+    bool TextsKept();
+    // The last problem of the login or password, a refused or cut paste included, in the language
+    // now installed; empty for none.
+    QString ProblemText() const;
+    void ClearProblem();
+
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -52,10 +61,16 @@ public:
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
 
+signals:
+    // A new problem of the login or password: ProblemText says it.
+    void ProblemChanged();
+
 protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    void SetProblem(QLineEdit* Field, EAccountTextFault Fault);
+
     // The labels, the boxes' items and the fields' accessible names in the language now
     // installed.
     void Retranslate();
@@ -66,6 +81,8 @@ private:
 
     int LabelGap;
     QWidget* PasswordToggle = nullptr;
+    QLineEdit* ProblemField = nullptr;
+    EAccountTextFault Problem = EAccountTextFault::None;
 };
 
 }  // namespace nuvaro

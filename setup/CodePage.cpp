@@ -8,12 +8,4 @@ std::string ToCodePage(const QString& Text) {
     return Bytes;
 }
 
-QValidator::State TCodePageValidator::validate(QString& Input, int& /*Pos*/) const {
-    for (const QChar C : Input) {
-        if (C.unicode() < 0x20) return Invalid;
-    }
-    std::string Bytes;
-    return EncodeCodePage(Input, Bytes) ? Acceptable : Invalid;
-}
-
 }  // namespace nuvaro

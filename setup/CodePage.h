@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QValidator>
 #include <string>
 #include <string_view>
 
@@ -20,14 +19,5 @@ bool EncodeCodePage(const QString& Text, std::string& Bytes);
 
 // Text as Windows-1251 bytes, substitutes included.
 std::string ToCodePage(const QString& Text);
-
-// Accepts only texts that the configuration file can hold as they are: characters of the
-// Windows-1251 code page, no control characters. A line break in a login would otherwise start a
-// new line of the file, and a character outside the code page would be written as a substitute.
-class TCodePageValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& Input, int& Pos) const override;
-};
 
 }  // namespace nuvaro

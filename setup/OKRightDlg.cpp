@@ -13,6 +13,9 @@ namespace {
 
 constexpr int ClientWidth = 545;
 constexpr int ClientHeight = 258;
+// The problem's line sits under the bevel, across the form.
+constexpr int ProblemTop = 254;
+constexpr int ProblemMargin = 8;
 // The layout is in pixels, so the font is too: texts keep their place whatever the desktop's size.
 constexpr int FontPixels = 10;
 
@@ -69,6 +72,13 @@ TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
     ComboBox3 = Fields->ComboBox3;
     ComboBox4 = Fields->ComboBox4;
 
+    Problem = new QLabel(this);
+    Problem->setObjectName(QStringLiteral("Problem"));
+    Problem->setWordWrap(true);
+    Problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    Problem->hide();
+    connect(Fields, &TAccountFields::ProblemChanged, this, &TOKRightDlg::ShowProblem);
+
     QWidget* const TabOrder[] = {OKBtn,     CancelBtn, Edit1,     Edit2,    Edit5,
                                  ComboBox1, ComboBox2, ComboBox3, ComboBox4};
     for (size_t I = 1; I < std::size(TabOrder); ++I) setTabOrder(TabOrder[I - 1], TabOrder[I]);
@@ -90,6 +100,22 @@ void TOKRightDlg::Retranslate() {
     }
     OKBtn->setText(tr("OK"));
     CancelBtn->setText(tr("Cancel"));
+    if (Problem->isVisibleTo(this)) ShowProblem();
+}
+
+void TOKRightDlg::ShowProblem() {
+    Problem->setText(Fields->ProblemText());
+    const int Width = ClientWidth - 2 * ProblemMargin;
+    const int Height = Problem->heightForWidth(Width);
+    Problem->setGeometry(ProblemMargin, ProblemTop, Width, Height);
+    Problem->show();
+    setFixedSize(ClientWidth, ProblemTop + Height + ProblemMargin);
+}
+
+void TOKRightDlg::accept() {
+    // A refused text is named through ProblemChanged.
+    if (!Fields->TextsKept()) return;
+    QDialog::accept();
 }
 
 void TOKRightDlg::changeEvent(QEvent* Event) {

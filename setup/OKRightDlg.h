@@ -23,6 +23,10 @@ public:
     // The dialog's state as the configuration takes it: selections and Windows-1251 texts.
     TSetupChoices Choices() const { return Fields->Choices(); }
 
+    // OK: a login or password that nuvaro.conf would not keep as it stands is named under the
+    // form, and the dialog stays open.
+    void accept() override;
+
     QFrame* Bevel1;
     // The field block; the members below name its controls, as the form's own.
     TAccountFields* Fields;
@@ -38,6 +42,9 @@ public:
     QLabel* Label10;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    // What the login or password field did not take, or what nuvaro.conf would not keep; shown
+    // under the form only then.
+    QLabel* Problem;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit5;
@@ -52,6 +59,8 @@ protected:
 private:
     // The title, the notice and the buttons in the language now installed.
     void Retranslate();
+    // The fields' problem under the form, the dialog grown to hold it.
+    void ShowProblem();
 };
 
 }  // namespace nuvaro

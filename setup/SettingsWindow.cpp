@@ -69,6 +69,11 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
         AccountLayout->addWidget(Label);
     }
     AccountLayout->addStretch();
+    connect(Fields, &TAccountFields::ProblemChanged, this, [this] {
+        RefusedPort = QString();
+        ShowProblem();
+        Pages->setCurrentIndex(0);
+    });
     QWidget::setTabOrder(Fields->Edit2, ShowPassword);
     QWidget::setTabOrder(ShowPassword, Fields->Edit5);
 
@@ -119,9 +124,7 @@ void TSettingsWindow::Retranslate() {
     OriginalNote->setText(
         tr("These values were read from nuvaro.conf.orig, which the program never writes: a change "
            "lasts until the next start."));
-    if (!RefusedPort.isNull())
-        Problem->setText(tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
-                             .arg(RefusedPort));
+    ShowProblem();
     StartWithSession->setText(tr("&Start with the session"));
     UseProxyForAll->setText(tr("&Use for all applications"));
     UseProxyForAll->setToolTip(
@@ -150,8 +153,18 @@ void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoi
     UseProxyForAll->setChecked(Program.UseProxyForAllApplications);
     Language->setCurrentIndex(std::max(0, Language->findData(static_cast<int>(Program.Language))));
     RefusedPort = QString();
-    Problem->hide();
-    Problem->clear();
+    Fields->ClearProblem();
+    ShowProblem();
+}
+
+void TSettingsWindow::ShowProblem() {
+    const QString Text =
+        RefusedPort.isNull()
+            ? Fields->ProblemText()
+            : tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
+                  .arg(RefusedPort);
+    Problem->setText(Text);
+    Problem->setVisible(!Text.isEmpty());
 }
 
 void TSettingsWindow::SetProxyUnavailable(const QString& Reason) {
@@ -165,11 +178,13 @@ void TSettingsWindow::SetFromOriginal(bool FromOriginal) {
 }
 
 void TSettingsWindow::accept() {
+    // A login or password that nuvaro.conf would change is named through ProblemChanged.
+    if (!Fields->TextsKept()) return;
     const TSetupChoices Choices = Fields->Choices();
     if (!UsablePort(Choices.PortText)) {
+        Fields->ClearProblem();
         RefusedPort = Fields->Edit5->text();
-        Retranslate();
-        Problem->show();
+        ShowProblem();
         Pages->setCurrentIndex(0);
         Fields->Edit5->setFocus();
         return;

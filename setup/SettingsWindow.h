@@ -37,7 +37,8 @@ public:
     // Whether the configuration was read from nuvaro.conf.orig: then a change lasts this run only.
     void SetFromOriginal(bool FromOriginal);
 
-    // OK: the values are checked; one that cannot be used is named in the window, which stays
+    // OK: the values are checked; one that cannot be used (a port out of range, a login or
+    // password that nuvaro.conf would not keep as it stands) is named in the window, which stays
     // open. Otherwise Applied is told and the window closes.
     void accept() override;
 
@@ -63,6 +64,9 @@ protected:
 private:
     // Every text of the window in the language now installed.
     void Retranslate();
+    // The port refused by the last OK, else the fields' problem, if any, in the language now
+    // installed.
+    void ShowProblem();
     // The port that the last OK refused, named again after a change of the language.
     QString RefusedPort;
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "setup/AccountTextValidator.h"
 #include "setup/CodePage.h"
 
 namespace nuvaro::test {
@@ -31,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCodePageCase{"Empty", u"", ""},
                       TCodePageCase{"Ascii", u"me:pass", "me:pass"},
                       TCodePageCase{"Cyrillic", u"Привет Ёё", "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8"},
-                      TCodePageCase{"EuroAndQuotes", u"€«»№", "\x88\xAB\xBB\xB9"}),
+                      TCodePageCase{"EuroAndQuotes", u"€«»№", "\x88\xAB\xBB\xB9"},
+                      // The one byte that names no letter stands for the control of its code.
+                      TCodePageCase{"UnassignedByte", u"\u0098", "\x98"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A character outside the code page is written as a substitute and reported, never as a
@@ -47,7 +50,7 @@ TEST(CodePage, ACharacterOutsideTheCodePageFails) {
 }
 
 TEST(CodePage, TheValidatorTakesOnlyWhatTheFileCanHold) {
-    const TCodePageValidator Validator;
+    const TAccountTextValidator Validator;
     int Position = 0;
     for (const auto& [Text, Expected] :
          {std::pair{QString("логин"), QValidator::Acceptable},

@@ -42,5 +42,30 @@ TEST(DialogScreenshot, RendersEveryText) {
     }
 }
 
+// A password that nuvaro.conf would not keep is named under the form, the dialog grown to hold
+// it (dialog-problem.png in the build tree); the word carries ink.
+TEST(DialogScreenshot, RendersTheProblemUnderTheForm) {
+    TOKRightDlg Dialog;
+    test::Type(test::Edit(Dialog, "Edit1"), QStringLiteral("Иван"));
+    test::Type(test::Edit(Dialog, "Edit2"), QStringLiteral(" secret"));
+    Dialog.show();
+    Dialog.accept();
+    ASSERT_TRUE(Dialog.isVisible());
+
+    const QImage Shot = Dialog.grab().toImage();
+    ASSERT_TRUE(Shot.save(QStringLiteral(NUVARO_SETUP_SHOT_DIR "/dialog-problem.png")));
+    const auto* Problem = Dialog.findChild<QLabel*>(QStringLiteral("Problem"));
+    ASSERT_NE(Problem, nullptr);
+    EXPECT_EQ(Shot.width(), 545);
+    EXPECT_GT(Shot.height(), 258);
+    EXPECT_TRUE(Shot.rect().contains(Problem->geometry()));
+    int Dark = 0;
+    const QRect Area = Problem->geometry();
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (qGray(Shot.pixel(X, Y)) < 96) ++Dark;
+    EXPECT_GT(Dark, Problem->text().size());
+}
+
 }  // namespace
 }  // namespace nuvaro

@@ -273,5 +273,56 @@ TEST(OKRightDlg, LoginAndPasswordTakeOnlyWhatTheFileCanHold) {
     EXPECT_EQ(Choices.Passwd, Choices.Login);
 }
 
+struct TPasteCase {
+    const char* Name;
+    QString Pasted;
+    QString Kept;      // what the field has after "ab" and the paste
+    const char* Word;  // what the dialog says; none: nothing
+};
+
+void PrintTo(const TPasteCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class PasteTable : public ::testing::TestWithParam<TPasteCase> {};
+
+// A paste that the file cannot hold is refused whole and one longer than the field is cut to it,
+// each with a word in the dialog; a paste that fits is taken silently.
+TEST_P(PasteTable, TheDialogSaysWhatItDidNotTake) {
+    const TPasteCase& Case = GetParam();
+    for (const char* Name : {"Edit1", "Edit2"}) {
+        TOKRightDlg Dialog;
+        QLineEdit* Target = Edit(Dialog, Name);
+        Target->insert(QStringLiteral("ab"));
+        Target->insert(Case.Pasted);
+        EXPECT_EQ(Target->text(), Case.Kept) << Name;
+        const auto* Problem = Dialog.findChild<QLabel*>(QStringLiteral("Problem"));
+        if (Case.Word == nullptr) {
+            EXPECT_TRUE(Problem == nullptr || !Problem->isVisibleTo(&Dialog)) << Name;
+            continue;
+        }
+        ASSERT_NE(Problem, nullptr);
+        EXPECT_TRUE(Problem->isVisibleTo(&Dialog)) << Name;
+        EXPECT_NE(Problem->text().indexOf(QString::fromUtf8(Case.Word)), -1)
+            << Name << ": " << Problem->text().toStdString();
+        EXPECT_NE(Problem->text().indexOf(std::string(Name) == "Edit1" ? "login" : "password"), -1)
+            << Name << ": " << Problem->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PasteTable,
+    ::testing::Values(
+        TPasteCase{"Fits", QStringLiteral(" p=ss w"), QStringLiteral("ab p=ss w"), nullptr},
+        TPasteCase{"LineBreak", QStringLiteral("c\nd"), QStringLiteral("ab"), "line break"},
+        TPasteCase{"LineBreakAtTheEnd", QStringLiteral("cd\r\n"), QStringLiteral("ab"),
+                   "line break"},
+        TPasteCase{"Tab", QStringLiteral("c\td"), QStringLiteral("ab"), "control character"},
+        TPasteCase{"OutsideTheCodePage", QString::fromUtf16(u"p\u4E2D"), QStringLiteral("ab"),
+                   "Windows-1251"},
+        TPasteCase{"LongerThanTheField", QString(300, QLatin1Char('c')),
+                   QStringLiteral("ab") + QString(253, QLatin1Char('c')), "255"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 }  // namespace
 }  // namespace nuvaro

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -266,6 +267,59 @@ TEST_F(RunFirstSetupTest, CancelEscAndCloseChangeNothing) {
         EXPECT_TRUE(Messages.empty());
     }
 }
+
+struct TUnkeptCase {
+    const char* Name;
+    const char* Field;
+    const char* Typed;
+    const char* Named;  // what the dialog names
+    const char* Mended;
+    const char* Line;  // the line saved after the mend
+};
+
+void PrintTo(const TUnkeptCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class UnkeptTable : public RunFirstSetupTest, public ::testing::WithParamInterface<TUnkeptCase> {};
+
+// A login or password that nuvaro.conf would not give back as typed (the reader trims both ends of
+// a value) is named in the dialog, which stays open with the focus on it; nothing is saved until
+// it is mended.
+TEST_P(UnkeptTable, IsNamedInTheDialogAndNothingIsSaved) {
+    const TUnkeptCase& Case = GetParam();
+    ASSERT_TRUE(Run([&Case](TOKRightDlg& D) {
+        Type(Edit(D, "Edit1"), QStringLiteral("user"));
+        Type(Edit(D, "Edit2"), QStringLiteral("secret"));
+        TypeOver(Edit(D, Case.Field), QString::fromUtf8(Case.Typed));
+        PressOK(D);
+        EXPECT_TRUE(D.isVisible());
+        EXPECT_FALSE(std::filesystem::exists("nuvaro.conf"));
+        const auto* Problem = D.findChild<QLabel*>(QStringLiteral("Problem"));
+        ASSERT_NE(Problem, nullptr);
+        EXPECT_TRUE(Problem->isVisibleTo(&D));
+        EXPECT_NE(Problem->text().indexOf(QString::fromUtf8(Case.Named)), -1)
+            << Problem->text().toStdString();
+        EXPECT_EQ(D.focusWidget(), Edit(D, Case.Field));
+        EXPECT_TRUE(D.rect().contains(Problem->geometry()));
+        TypeOver(Edit(D, Case.Field), QString::fromUtf8(Case.Mended));
+        PressOK(D);
+    }));
+    EXPECT_NE(ReadFile("nuvaro.conf").find(std::string("\r\n  ") + Case.Line + "\r\n"),
+              std::string::npos)
+        << ReadFile("nuvaro.conf");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnkeptTable,
+    ::testing::Values(
+        TUnkeptCase{"PasswordSpacesAtBothEnds", "Edit2", " p w ", "The password", "p w",
+                    "passwd = p w"},
+        TUnkeptCase{"PasswordSpaceFirst", "Edit2", " pw", "space", "pw", "passwd = pw"},
+        TUnkeptCase{"LoginSpaceLast", "Edit1", "Иван ", "The login", "Иван",
+                    "login = \xC8\xE2\xE0\xED"},
+        TUnkeptCase{"PasswordOnlySpaces", "Edit2", "   ", "space", "s p", "passwd = s p"}),
+    [](const ::testing::TestParamInfo<TUnkeptCase>& Info) { return Info.param.Name; });
 
 TEST_F(RunFirstSetupTest, SaveFailureGoesToTheCaller) {
     std::filesystem::create_directory("nuvaro.conf");  // a directory cannot be replaced by a file

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 #include "setup/AccountFields.h"
 #include "setup/SettingsWindow.h"
@@ -57,6 +59,72 @@ TEST(SettingsWindow, EveryFieldIsNamedAndThePasswordShowsOnAsking) {
     EXPECT_EQ(Window.Fields->Edit2->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(Window.Fields->Edit2->nextInFocusChain(), Window.ShowPassword);
     EXPECT_EQ(Window.ShowPassword->nextInFocusChain(), Window.Fields->Edit5);
+}
+
+struct TRefusedCase {
+    const char* Name;
+    QLineEdit* TAccountFields::*Field;
+    std::function<void(QLineEdit*)> Change;
+    const char* Named;
+};
+
+void PrintTo(const TRefusedCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class RefusedTable : public ::testing::TestWithParam<TRefusedCase> {};
+
+// OK with a login or password that nuvaro.conf would not give back as it stands names it in the
+// window, which stays open and tells the shell nothing. Mended, OK applies it.
+TEST_P(RefusedTable, TheWindowNamesWhatTheFileCannotKeep) {
+    const TRefusedCase& Case = GetParam();
+    TSettingsWindow Window;
+    Window.SetValues(Shown(), TProgramChoices{});
+    Window.Pages->setCurrentIndex(1);
+    Window.show();
+    std::optional<TSetupChoices> Applied;
+    QObject::connect(&Window, &TSettingsWindow::Applied,
+                     [&Applied](const TSetupChoices& Choices) { Applied = Choices; });
+    QLineEdit* Edit = Window.Fields->*Case.Field;
+    Case.Change(Edit);
+    Window.accept();
+    EXPECT_FALSE(Applied);
+    EXPECT_TRUE(Window.isVisible());
+    EXPECT_EQ(Window.Pages->currentIndex(), 0);
+    EXPECT_TRUE(Window.Problem->isVisibleTo(&Window));
+    EXPECT_NE(Window.Problem->text().indexOf(QString::fromUtf8(Case.Named)), -1)
+        << Window.Problem->text().toStdString();
+
+    Edit->setText(QStringLiteral("mended"));
+    Window.accept();
+    ASSERT_TRUE(Applied);
+    EXPECT_EQ(Edit == Window.Fields->Edit1 ? Applied->Login : Applied->Passwd, "mended");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedTable,
+                         ::testing::Values(TRefusedCase{"PasswordSpaceLast", &TAccountFields::Edit2,
+                                                        [](QLineEdit* Edit) {
+                                                            Edit->insert(QStringLiteral(" "));
+                                                        },
+                                                        "The password"},
+                                           TRefusedCase{"LoginSpaceFirst", &TAccountFields::Edit1,
+                                                        [](QLineEdit* Edit) {
+                                                            Edit->home(false);
+                                                            Edit->insert(QStringLiteral(" "));
+                                                        },
+                                                        "The login"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A paste that the field does not take is named at once, on the account page.
+TEST(SettingsWindow, APasteThatIsNotTakenIsNamedAtOnce) {
+    TSettingsWindow Window;
+    Window.SetValues(Shown(), TProgramChoices{});
+    Window.show();
+    Window.Fields->Edit2->insert(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(Window.Fields->Edit2->text(), "s3cret");
+    EXPECT_TRUE(Window.Problem->isVisibleTo(&Window));
+    EXPECT_NE(Window.Problem->text().indexOf("line break"), -1)
+        << Window.Problem->text().toStdString();
 }
 
 // Draws both pages for the README (settings.png, settings-program.png in the build tree); every
