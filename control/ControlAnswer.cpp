@@ -28,9 +28,15 @@ std::string TimeOutError(std::chrono::milliseconds Limit) {
     return "the shell did not answer within " + Text + " s";
 }
 
-std::string TooLongError() {
-    return "the shell's answer is longer than " + std::to_string(kControlAnswerLimit >> 20) +
-           " MiB";
+size_t AnswerLimit(const std::string& Command) {
+    return Command == kHistoryCommand ? kHistoryAnswerLimit : kControlAnswerLimit;
+}
+
+std::string TooLongError(size_t Limit) {
+    constexpr size_t MiB = size_t{1} << 20;
+    const std::string Size =
+        Limit % MiB == 0 ? std::to_string(Limit / MiB) + " MiB" : std::to_string(Limit) + " bytes";
+    return "the shell's answer is longer than " + Size;
 }
 
 }  // namespace nuvaro

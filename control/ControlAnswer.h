@@ -14,7 +14,11 @@ TControlReply ParseControlAnswer(const std::string& Answer);
 // The client's error when the shell has not answered within Limit.
 std::string TimeOutError(std::chrono::milliseconds Limit);
 
-// The client's error when the answer goes on beyond kControlAnswerLimit.
-std::string TooLongError();
+// The most of Command's answer the client keeps: kHistoryAnswerLimit for the history,
+// kControlAnswerLimit for every other command.
+size_t AnswerLimit(const std::string& Command);
+
+// The client's error when the answer goes on beyond Limit.
+std::string TooLongError(size_t Limit);
 
 }  // namespace nuvaro

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "history/HistoryFormat.h"
 
 namespace nuvaro {
 
@@ -15,6 +18,12 @@ inline constexpr std::chrono::seconds kClickCommandLimit{120};
 // peer that sends without end cannot fill the memory.
 inline constexpr size_t kControlAnswerLimit = size_t{1} << 20;
 
+// The history's answer, "ok" and the history in its file's text, may be as long as the largest
+// history the shell keeps.
+inline constexpr std::string_view kHistoryCommand = "history";
+inline constexpr size_t kHistoryAnswerLimit =
+    std::string_view("ok\n").size() + kMaxHistoryTextBytes;
+
 // The answer of the running shell to one command of the control channel.
 struct TControlReply {
     bool Connected = false;  // false when no shell listens at the socket
@@ -23,10 +32,10 @@ struct TControlReply {
     std::string Error;    // the shell's reason, or the client's, when Ok is false
 };
 
-// Sends one command line ("status", "click NAME", "dismiss") and reads the answer to its end,
-// within Limit from the call; a shell that has not answered by then is an error, and so is an
-// answer longer than kControlAnswerLimit. A listener of another user is an error too: it is told
-// nothing and believed in nothing.
+// Sends one command line ("status", "click NAME", "dismiss", "history") and reads the answer to
+// its end, within Limit from the call; a shell that has not answered by then is an error, and so
+// is an answer longer than its command's limit (AnswerLimit). A listener of another user is an
+// error too: it is told nothing and believed in nothing.
 TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
                                  std::chrono::milliseconds Limit);
 

@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// TooLong: the answer went on beyond kControlAnswerLimit.
+// TooLong: the answer went on beyond its limit.
 enum class EIo { Done, Failed, TimedOut, TooLong };
 
 // Waits until Fd is ready for Events or the deadline has passed.
@@ -51,15 +51,15 @@ EIo SendAll(int Fd, const std::string& Bytes, Clock::time_point Deadline) {
     return EIo::Done;
 }
 
-// Reads to the end of the stream, or until the answer is too long; what came before a failure is
-// kept.
-EIo ReadAll(int Fd, std::string& Bytes, Clock::time_point Deadline) {
+// Reads to the end of the stream, or until the answer is longer than Limit; what came before a
+// failure is kept.
+EIo ReadAll(int Fd, std::string& Bytes, size_t Limit, Clock::time_point Deadline) {
     char Block[4096];
     for (;;) {
         const ssize_t N = read(Fd, Block, sizeof Block);
         if (N > 0) {
             Bytes.append(Block, static_cast<size_t>(N));
-            if (Bytes.size() > kControlAnswerLimit) return EIo::TooLong;
+            if (Bytes.size() > Limit) return EIo::TooLong;
         } else if (N == 0) {
             return EIo::Done;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -116,10 +116,11 @@ TControlReply SendControlCommand(const std::string& SocketPath, const std::strin
     std::string Answer;
     EIo Outcome = SendAll(Fd, Command + '\n', Deadline);
     // A shell that refused the command may have said why before it hung up.
-    if (Outcome != EIo::TimedOut) Outcome = ReadAll(Fd, Answer, Deadline);
+    const size_t MaxAnswer = AnswerLimit(Command);
+    if (Outcome != EIo::TimedOut) Outcome = ReadAll(Fd, Answer, MaxAnswer, Deadline);
     close(Fd);
     if (Outcome == EIo::TimedOut || Outcome == EIo::TooLong) {
-        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError();
+        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError(MaxAnswer);
         return Reply;
     }
     return ParseControlAnswer(Answer);

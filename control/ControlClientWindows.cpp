@@ -12,8 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Closed: the other end has closed the pipe. TooLong: the answer went on beyond
-// kControlAnswerLimit.
+// Closed: the other end has closed the pipe. TooLong: the answer went on beyond its limit.
 enum class EIo { Done, Closed, Failed, TimedOut, TooLong };
 
 struct THandleCloser {
@@ -62,9 +61,9 @@ EIo SendAll(HANDLE Pipe, std::string Bytes, Clock::time_point Deadline) {
 }
 
 // Reads until the shell's end-of-answer byte (NUL) or the end of the pipe, or until the answer is
-// too long; what came before a failure is kept. The shell keeps its end open until the client has
-// read it all: closing first would throw away what the client had not read yet.
-EIo ReadAnswer(HANDLE Pipe, std::string& Bytes, Clock::time_point Deadline) {
+// longer than Limit; what came before a failure is kept. The shell keeps its end open until the
+// client has read it all: closing first would throw away what the client had not read yet.
+EIo ReadAnswer(HANDLE Pipe, std::string& Bytes, size_t Limit, Clock::time_point Deadline) {
     char Block[4096];
     for (;;) {
         DWORD Got = 0;
@@ -73,9 +72,9 @@ EIo ReadAnswer(HANDLE Pipe, std::string& Bytes, Clock::time_point Deadline) {
         Bytes.append(Block, Got);
         if (const size_t End = Bytes.find('\0', Before); End != std::string::npos) {
             Bytes.resize(End);
-            return Bytes.size() > kControlAnswerLimit ? EIo::TooLong : EIo::Done;
+            return Bytes.size() > Limit ? EIo::TooLong : EIo::Done;
         }
-        if (Bytes.size() > kControlAnswerLimit) return EIo::TooLong;
+        if (Bytes.size() > Limit) return EIo::TooLong;
         if (Outcome == EIo::Closed) return EIo::Done;
         if (Outcome != EIo::Done) return Outcome;
     }
@@ -129,9 +128,10 @@ TControlReply SendControlCommand(const std::string& PipePath, const std::string&
     std::string Answer;
     EIo Outcome = SendAll(Pipe.get(), Command + '\n', Deadline);
     // A shell that refused the command may have said why before it hung up.
-    if (Outcome != EIo::TimedOut) Outcome = ReadAnswer(Pipe.get(), Answer, Deadline);
+    const size_t MaxAnswer = AnswerLimit(Command);
+    if (Outcome != EIo::TimedOut) Outcome = ReadAnswer(Pipe.get(), Answer, MaxAnswer, Deadline);
     if (Outcome == EIo::TimedOut || Outcome == EIo::TooLong) {
-        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError();
+        Reply.Error = Outcome == EIo::TimedOut ? TimeOutError(Limit) : TooLongError(MaxAnswer);
         return Reply;
     }
     return ParseControlAnswer(Answer);

@@ -24,6 +24,9 @@
 #include "control/CommandLine.h"
 #include "control/ControlClient.h"
 #include "control/ControlPath.h"
+#include "history/Billing.h"
+#include "history/HistoryFormat.h"
+#include "history/HistoryText.h"
 #include "support/TempDir.h"
 
 namespace nuvaro::test {
@@ -152,6 +155,62 @@ TEST_F(ControlClientTest, AnAnswerBeyondTheLimitIsCutOff) {
             EXPECT_EQ(Result.Error, "the shell's answer is longer than 1 MiB");
             EXPECT_TRUE(Result.Payload.empty());
         }
+    }
+}
+
+// --history prints every day a running shell keeps: a hundred years of days, and the fullest
+// history there can be, come through whole, far beyond the answer limit of the other commands.
+TEST_F(ControlClientTest, HistoryPrintsTheLargestHistoryWhole) {
+    const auto Hundred = [] {
+        THistory History;
+        for (int I = 0; I < 36525; ++I)
+            History.AddDay({AddDays({2000, 1, 1}, I), 123456, 654321, 2345678, 42});
+        return History;
+    };
+    const auto Fullest = [] {
+        THistory History;
+        for (int Round = 0; Round < 2; ++Round) {
+            for (size_t I = 0; I < kMaxHistoryDays / 2; ++I)
+                History.AddDay({AddDays({1900, 1, 1}, static_cast<int>(I)), UINT64_MAX, UINT64_MAX,
+                                UINT64_MAX, UINT64_MAX});
+            if (Round == 0) History.Settle();
+        }
+        return History;
+    };
+    for (const auto& [Name, History] :
+         {std::pair{"a hundred years", Hundred()}, std::pair{"the fullest", Fullest()}}) {
+        SCOPED_TRACE(Name);
+        const std::string Text = FormatHistory(History);
+        ASSERT_GT(Text.size(), kControlAnswerLimit);
+        std::ostringstream Out;
+        std::ostringstream Err;
+        auto Exit = std::async(std::launch::async, [&] {
+            return RunHistoryCommand({TCommandLine::EMode::History, {}, {}},
+                                     {TControlPaths{Dir.Path.string(), Socket, {}}},
+                                     Dir.Path.string(), Out, Err);
+        });
+        const int Connection = Peer.Accept();
+        ASSERT_GE(Connection, 0);
+        char Line[8] = {};
+        ASSERT_EQ(read(Connection, Line, sizeof Line), 8);
+        EXPECT_EQ(std::string(Line, 8), "history\n");
+        std::thread Sender([Connection, Answer = "ok\n" + Text] {
+            for (size_t Sent = 0; Sent < Answer.size();) {
+                const ssize_t N =
+                    send(Connection, Answer.data() + Sent, Answer.size() - Sent, MSG_NOSIGNAL);
+                if (N <= 0) break;
+                Sent += static_cast<size_t>(N);
+            }
+            shutdown(Connection, SHUT_WR);
+        });
+        const bool Returned = Exit.wait_for(60s) == std::future_status::ready;
+        shutdown(Connection, SHUT_RDWR);
+        Sender.join();
+        close(Connection);
+        ASSERT_TRUE(Returned);
+        EXPECT_EQ(Exit.get(), 0) << Err.str();
+        const std::string Table = HistoryTable(History.Days());
+        EXPECT_TRUE(Out.str() == Table) << Out.str().size() << " bytes of " << Table.size();
     }
 }
 
