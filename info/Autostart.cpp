@@ -1,5 +1,9 @@
 #include "info/Autostart.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "config/KeyFileLine.h"
 
 namespace nuvaro {
@@ -12,28 +16,84 @@ constexpr const char* kHidden = "Hidden=true";
 constexpr const char* kHiddenEntry =
     "[Desktop Entry]\nType=Application\nName=Nuvaro shell\nExec=nuvaro_shell\nHidden=true\n";
 
+// The escapes of a desktop entry's string values: the character, and the letter after the
+// backslash that stands for it. A space needs one only first in a value, where no path has one.
+constexpr std::pair<char, char> kEscapes[] = {
+    {'\\', '\\'}, {'\n', 'n'}, {'\t', 't'}, {'\r', 'r'}, {' ', 's'}};
+
+std::string Unescaped(const std::string& Value) {
+    std::string Result;
+    for (size_t I = 0; I < Value.size(); ++I) {
+        char C = Value[I];
+        if (C == '\\' && I + 1 < Value.size()) {
+            C = Value[++I];
+            for (const auto& [Plain, Letter] : kEscapes)
+                if (C == Letter) C = Plain;
+        }
+        Result += C;
+    }
+    return Result;
+}
+
+std::string Escaped(const std::string& Text) {
+    std::string Result;
+    for (const char C : Text) {
+        const auto* Escape = std::ranges::find(kEscapes, C, &std::pair<char, char>::first);
+        if (C != ' ' && Escape != std::end(kEscapes)) {
+            Result += '\\';
+            Result += Escape->second;
+        } else {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
+// One argument of Exec: quoted, its quote, backquote, dollar and backslash escaped, a per cent
+// sign doubled (it would start a field code), then escaped as every string value is.
+std::string ExecArgument(const std::string& Argument) {
+    std::string Quoted = "\"";
+    for (const char C : Argument) {
+        if (C == '"' || C == '`' || C == '$' || C == '\\') Quoted += '\\';
+        Quoted += C;
+        if (C == '%') Quoted += '%';
+    }
+    return Escaped(Quoted + '"');
+}
+
 }  // namespace
 
-bool StartsWithSession(const std::optional<std::string>& UserEntry) {
-    if (!UserEntry) return true;
+bool EntryStarts(const std::string& Entry, const TProgramFound& Found) {
     bool InGroup = false;
-    for (const std::string& Line : KeyFileLines(*UserEntry)) {
+    for (const std::string& Line : KeyFileLines(Entry)) {
         const TKeyFileLine Read = ReadKeyFileLine(Line);
         if (!Read.Group.empty()) InGroup = Read.Group == kGroup;
-        if (InGroup && Read.Key == "Hidden" && Read.Value == "true") return false;
+        if (!InGroup) continue;
+        if (Read.Key == "Hidden" && Read.Value == "true") return false;
+        if (Read.Key == "TryExec" && !Found(Unescaped(Read.Value))) return false;
     }
     return true;
 }
 
-std::optional<std::string> AutostartEntryFor(const std::optional<std::string>& UserEntry, bool On) {
-    if (StartsWithSession(UserEntry) == On) return UserEntry;
-    if (On) return std::nullopt;
-    if (!UserEntry) return std::string(kHiddenEntry);
+bool StartsWithSession(const TAutostartEntries& Entries, const TProgramFound& Found) {
+    const std::optional<std::string>& Read = Entries.User ? Entries.User : Entries.System;
+    return Read && EntryStarts(*Read, Found);
+}
+
+std::optional<std::string> AutostartEntryFor(const TAutostartEntries& Entries, bool On,
+                                             const std::string& OwnEntry,
+                                             const TProgramFound& Found) {
+    if (StartsWithSession(Entries, Found) == On) return Entries.User;
+    if (On) {
+        if (Entries.System && EntryStarts(*Entries.System, Found)) return std::nullopt;
+        return OwnEntry;
+    }
+    if (!Entries.User) return std::string(kHiddenEntry);
     // The user's own entry, its Hidden key (any value) set to true in the main group.
     std::string Result;
     bool InGroup = false;
     bool Written = false;
-    for (const std::string& Line : KeyFileLines(*UserEntry)) {
+    for (const std::string& Line : KeyFileLines(*Entries.User)) {
         const TKeyFileLine Read = ReadKeyFileLine(Line);
         if (!Read.Group.empty()) InGroup = Read.Group == kGroup;
         if (InGroup && Read.Key == "Hidden") continue;
@@ -45,6 +105,13 @@ std::optional<std::string> AutostartEntryFor(const std::optional<std::string>& U
     }
     if (!Written) return std::string(kHiddenEntry);
     return Result;
+}
+
+std::string OwnAutostartEntry(const std::string& Program, const std::string& Folder) {
+    return std::string(kGroup) +
+           "\nType=Application\nName=Nuvaro shell\nExec=" + ExecArgument(Program) +
+           "\nTryExec=" + Escaped(Program) + "\nPath=" + Escaped(Folder) +
+           "\nIcon=nuvaro-shell\nTerminal=false\n";
 }
 
 }  // namespace nuvaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,19 +8,40 @@
 
 namespace nuvaro {
 
-// Linux: the package's autostart entry starts the shell with every session; the user's own entry
-// of the same name in $XDG_CONFIG_HOME/autostart takes its place, and one with Hidden=true
-// switches it off. These decide on the user's entry's text (nullopt: there is none).
+// Linux: at login the session reads the first nuvaro-shell.desktop it finds, the user's own in
+// $XDG_CONFIG_HOME/autostart before the system's in each folder of $XDG_CONFIG_DIRS (/etc/xdg)
+// under autostart, where the package puts one. That entry starts the program unless its main
+// group says Hidden=true or its TryExec names no program that can run. These decide on the
+// entries' texts (nullopt: there is none).
+struct TAutostartEntries {
+    std::optional<std::string> User;
+    std::optional<std::string> System;  // the first system folder's
+};
 
-// Whether the session starts the shell: unless the user's entry is hidden.
-bool StartsWithSession(const std::optional<std::string>& UserEntry);
+// Whether a program that a TryExec value names can run: an absolute path, or a name looked up in
+// PATH.
+using TProgramFound = std::function<bool(const std::string&)>;
 
-// What the user's entry becomes to start with the session (On) or not; nullopt: no entry of the
-// user's. On removes a hidden entry and keeps a visible one; off keeps a hidden one, hides a
-// visible one and writes a hidden one where there is none.
-std::optional<std::string> AutostartEntryFor(const std::optional<std::string>& UserEntry, bool On);
+// Whether an entry's text starts the program.
+bool EntryStarts(const std::string& Entry, const TProgramFound& Found);
 
-// The platform's: Linux the user's autostart entry, Windows the user's Run value. Set throws
+// Whether the next login starts the program.
+bool StartsWithSession(const TAutostartEntries& Entries, const TProgramFound& Found);
+
+// What the user's entry becomes for the next login to start the program (On) or not; nullopt: no
+// entry of the user's. What already does as asked stays. On: where the system's entry starts it,
+// the user's is removed; elsewhere (a program run from its build tree or unpacked, a system entry
+// taken away) OwnEntry takes the user's place. Off: a starting entry of the user's keeps its lines
+// and is hidden; without one, a hidden entry of the user's switches the system's off.
+std::optional<std::string> AutostartEntryFor(const TAutostartEntries& Entries, bool On,
+                                             const std::string& OwnEntry,
+                                             const TProgramFound& Found);
+
+// The entry that starts the program at Program (an absolute path) in Folder, as it runs now: Exec
+// and TryExec name the program's file, Path the folder it works in.
+std::string OwnAutostartEntry(const std::string& Program, const std::string& Folder);
+
+// The platform's: Linux the autostart entries, Windows the user's Run value. Set throws
 // std::runtime_error saying what could not be done.
 bool StartsWithSession(const TEnvFn& GetEnv);
 void SetStartWithSession(const TEnvFn& GetEnv, bool On);

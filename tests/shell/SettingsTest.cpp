@@ -7,6 +7,9 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "info/SpeedTable.h"
 #include "setup/AccountFields.h"
@@ -19,19 +22,20 @@ namespace {
 const std::string kConfig = std::string(kServer) + Remote("main", kEu, "mru = 500\n") +
                             Local("main", "127.0.0.1:3128", "service_int = 0");
 
-// The user's config home is the test's own, so that the session's start is never the real one's.
+// The user's config home and the system's config folders are the test's own, so that the
+// session's start is never the real one's.
 class SettingsTest : public FormTest {
 protected:
     SettingsTest() {
-        if (const char* Old = std::getenv("XDG_CONFIG_HOME")) OldConfigHome = Old;
-        setenv("XDG_CONFIG_HOME", Dir.File("config").c_str(), 1);
+        for (const auto& [Name, Folder] :
+             {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CONFIG_DIRS", "xdg"}}) {
+            if (const char* Old = std::getenv(Name)) OldFolders.emplace_back(Name, Old);
+            setenv(Name, Dir.File(Folder).c_str(), 1);
+        }
     }
     ~SettingsTest() override {
-        if (OldConfigHome) {
-            setenv("XDG_CONFIG_HOME", OldConfigHome->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
+        for (const char* Name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(Name);
+        for (const auto& [Name, Old] : OldFolders) setenv(Name.c_str(), Old.c_str(), 1);
     }
 
     TSettingsWindow& Open() {
@@ -54,7 +58,7 @@ protected:
         Window.Buttons->button(QDialogButtonBox::Ok)->click();
     }
 
-    std::optional<std::string> OldConfigHome;
+    std::vector<std::pair<std::string, std::string>> OldFolders;
 };
 
 struct TSettingsCase {
@@ -164,7 +168,11 @@ TEST_F(SettingsTest, TheWindowSaysWhenTheConfigurationCameFromTheOriginal) {
     }
 }
 
+// Installed, the package's entry starts the shell; the user's own switches it off and on.
 TEST_F(SettingsTest, StartWithTheSessionIsTheUsersAutostartEntry) {
+    std::filesystem::create_directories(Dir.File("xdg/autostart"));
+    Dir.Write("xdg/autostart/nuvaro-shell.desktop",
+              "[Desktop Entry]\nType=Application\nName=Nuvaro shell\nExec=nuvaro_shell\n");
     StartWith(kConfig);
     const std::string Entry = Dir.File("config/autostart/nuvaro-shell.desktop");
     TSettingsWindow& Window = Open();
@@ -180,6 +188,25 @@ TEST_F(SettingsTest, StartWithTheSessionIsTheUsersAutostartEntry) {
     Ok(Window);
     LetCommandsRun();
     EXPECT_FALSE(std::filesystem::exists(Entry));
+}
+
+// Run from a build tree, nothing starts the shell at login until the box is ticked; then the
+// user's own entry starts this program in its working folder.
+TEST_F(SettingsTest, StartWithTheSessionFromABuildTreeWritesTheUsersOwnEntry) {
+    StartWith(kConfig);
+    const std::string Entry = Dir.File("config/autostart/nuvaro-shell.desktop");
+    TSettingsWindow& Window = Open();
+    EXPECT_FALSE(Window.StartWithSession->isChecked());
+    Window.StartWithSession->setChecked(true);
+    Ok(Window);
+    LetCommandsRun();
+    const std::string Written = TTempDir::Read(Entry);
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_NE(Written.find("\nExec=\"" + Self + "\"\n"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("\nPath=" + std::filesystem::current_path().string() + "\n"),
+              std::string::npos)
+        << Written;
+    EXPECT_TRUE(Open().StartWithSession->isChecked());
 }
 
 }  // namespace
