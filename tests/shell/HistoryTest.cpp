@@ -47,6 +47,20 @@ TEST_F(HistoryTest, AnUnreadableHistoryIsSetAsideAndToldOnce) {
         EXPECT_FALSE(Event.starts_with("message ")) << Event;
 }
 
+// The box quotes the corrupt file whole: what follows a NUL is shown, the control characters are
+// not.
+TEST_F(HistoryTest, TheSetAsideMessageShowsWhatFollowsANul) {
+    Dir.Write(kHistoryFileName, std::string("nuvaro-history\t1\nlog\t0\t0000000000000000\t0\n"
+                                            "settled\t2026-03-15\t12\0\x1b[2J34\t2\t3\t4\n",
+                                            77));
+    StartWith(kConfig);
+    ASSERT_FALSE(StartupEvents.empty());
+    const std::string& Shown = StartupEvents.front();
+    EXPECT_NE(Shown.find("line 3: '12[2J34' is no number. It was set aside as"), std::string::npos)
+        << Shown;
+    EXPECT_EQ(Shown.find('\x1b'), std::string::npos) << Shown;
+}
+
 // The window opens from the Statistics submenu, shows the kept days, is listed by --status while
 // open, and a second click raises the same window.
 TEST_F(HistoryTest, TheWindowOpensFromTheMenuAndShowsTheKeptDays) {
