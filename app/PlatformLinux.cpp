@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "app/Platform.h"
+#include "control/CommandLine.h"
 #include "process/DaemonLauncher.h"
+#include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
 #include "tray/DesktopNotifier.h"
 
@@ -46,7 +48,12 @@ std::string InstalledDaemon() {
 }
 
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {
-    return std::make_unique<TDaemonLauncher>(Path);
+    // A shell that is killed leaves the desktop's proxy pointed at the daemon that its guard then
+    // ends: the guard starts the shell's own program, the same file even when it was replaced
+    // since, to put the setting back at once.
+    TShellEndCommand PutBackProxy{
+        "/proc/self/exe", {"nuvaro_shell", kRestoreProxyOption}, kProxyRecordFile};
+    return std::make_unique<TDaemonLauncher>(Path, /*UsePidFd=*/true, std::move(PutBackProxy));
 }
 
 std::unique_ptr<INotifier> MakeNotifier(TBalloon Balloon) {

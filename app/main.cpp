@@ -152,6 +152,13 @@ int main(int Argc, char** Argv) {
             case TCommandLine::EMode::Click:
             case TCommandLine::EMode::Dismiss:
                 return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
+            case TCommandLine::EMode::RestoreProxy: {
+                // KDE's backend speaks D-Bus through Qt; there is no tray and no window.
+                const QCoreApplication App(Argc, Argv);
+                const std::filesystem::path Folder =
+                    ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
+                return RunRestoreProxy((Folder / kProxyRecordFile).string(), GetEnv, std::cerr);
+            }
             case TCommandLine::EMode::History:
                 return RunHistoryCommand(
                     Line, FindControlPaths(GetEnv),

@@ -11,6 +11,9 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
 #include "info/Settings.h"
+#include "info/WorkFolder.h"
+#include "sysproxy/ChooseBackend.h"
+#include "sysproxy/SystemProxy.h"
 
 namespace nuvaro {
 
@@ -45,6 +48,7 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     };
     for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
                                 {"--dismiss", EMode::Dismiss},
+                                {kRestoreProxyOption, EMode::RestoreProxy},
                                 {"--help", EMode::Help},
                                 {"-h", EMode::Help},
                                 {"--version", EMode::Version}}) {
@@ -108,6 +112,9 @@ std::string HelpText(const std::string& WorkFolder) {
         "                       from the running shell, else from the history file\n"
         "  --history --csv      the same days as CSV: date, compressed in, compressed out,\n"
         "                       uncompressed, lines, economy in per cent\n"
+        "  --restore-proxy      put back the desktop's proxy setting that a killed shell\n"
+        "                       left pointed at its daemon, from the record in the folder\n"
+        "                       it worked in, and exit; the shell starts it by itself\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n"));
     Help += '\n';
@@ -176,6 +183,21 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
         return 1;
     }
     Out << Reply.Payload;
+    return 0;
+}
+
+int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::ostream& Err) {
+    // Most ends leave no record: the desktop's store is not even opened then.
+    if (!EntryExists(RecordPath)) return 0;
+    const TBackendChoice Desktop = ChooseProxyBackend(GetEnv);
+    if (!Desktop.Backend) return 0;
+    try {
+        TSystemProxy(*Desktop.Backend, RecordPath).PutBackLeftover();
+    } catch (const std::exception& Failure) {
+        Err << "nuvaro_shell: the desktop's proxy setting was not put back: " << Failure.what()
+            << '\n';
+        return 1;
+    }
     return 0;
 }
 

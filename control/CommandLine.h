@@ -10,11 +10,26 @@ namespace nuvaro {
 
 // What the program was asked to do.
 struct TCommandLine {
-    enum class EMode { Tray, CheckConfig, Status, Click, Dismiss, History, Help, Version, Invalid };
+    enum class EMode {
+        Tray,
+        CheckConfig,
+        Status,
+        Click,
+        Dismiss,
+        History,
+        RestoreProxy,
+        Help,
+        Version,
+        Invalid
+    };
     EMode Mode = EMode::Tray;
     std::string Argument;  // the file of --check-config, the item of --click, --history's --csv
     std::string Error;     // why the command line is invalid
 };
+
+// The option that puts the desktop's proxy back from a record that a shell which did not end left
+// behind; the daemon's guard starts the shell's program with it when the shell is gone.
+inline constexpr const char* kRestoreProxyOption = "--restore-proxy";
 
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
 
@@ -31,6 +46,12 @@ int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream&
 // the command.
 int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
                       std::ostream& Out, std::ostream& Err);
+
+// --restore-proxy: puts the desktop's proxy setting back from the record at RecordPath, as a start
+// does, and deletes the record; no tray, no window, nothing of the control channel. Exit code 0,
+// also when there is no record or no desktop setting to put back; 1 with the reason on Err when
+// the desktop's store fails.
+int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::ostream& Err);
 
 // --history: the kept days, one a line (with --csv: as CSV), from the running shell or, when none
 // runs, from the history file in WorkFolder. Exit code 1 when the shell refused or the file does

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,9 +145,16 @@ void KillChildren() {
     close(Fd);
 }
 
+// How the wait for the end came to its end.
+struct TEnd {
+    enum EHow { DaemonEnded, Stopped, ShellGone };
+    EHow How;
+    int Status;  // the daemon's wait status; 0 when the shell's stop or end came first
+};
+
 // Reaps orphans of the tree that end by themselves until the daemon ends, SIGTERM comes or the
-// shell is gone. Returns the daemon's wait status; 0 when the shell's stop or end came first.
-int WaitForEnd(pid_t Daemon, pid_t Shell) {
+// shell is gone.
+TEnd WaitForEnd(pid_t Daemon, pid_t Shell) {
     sigset_t Waited;
     sigemptyset(&Waited);
     sigaddset(&Waited, SIGCHLD);
@@ -156,15 +164,15 @@ int WaitForEnd(pid_t Daemon, pid_t Shell) {
         for (;;) {
             int Status = 0;
             const pid_t Ended = waitpid(-1, &Status, WNOHANG);
-            if (Ended == Daemon) return Status;
+            if (Ended == Daemon) return {TEnd::DaemonEnded, Status};
             if (Ended <= 0) break;
         }
         // Looked at on every wake: the shell's SIGCONT merges with one already pending (the
         // daemon's, say) and cannot be told apart. Once the shell is gone, the new parent is a
         // reaper that was already an ancestor, never a process that took the shell's pid.
-        if (getppid() != Shell) return 0;
+        if (getppid() != Shell) return {TEnd::ShellGone, 0};
         // The signals stay blocked, so one that came since the checks above is still pending.
-        if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return 0;
+        if (sigwaitinfo(&Waited, nullptr) == SIGTERM) return {TEnd::Stopped, 0};
     }
 }
 
@@ -185,6 +193,22 @@ void EndTree() {
         }
         sigtimedwait(&Child, nullptr, &Step);
     }
+}
+
+// Starts After once the tree has ended, without waiting for it: nothing of the tree is left for
+// the guard to adopt. ShellErr is the shell's standard error, or -1.
+void RunAfterShell(const TAfterShell& After, int ShellErr) {
+    struct stat Entry {};
+    if (After.Program == nullptr ||
+        fstatat(AT_FDCWD, After.WhenExists, &Entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (fork() != 0) return;
+    if (ShellErr >= 0) dup2(ShellErr, STDERR_FILENO);
+    sigset_t None;
+    sigemptyset(&None);
+    sigprocmask(SIG_SETMASK, &None, nullptr);
+    execv(After.Program, After.Argv);
+    _exit(127);
 }
 
 // Ends the guard as the daemon ended, so that the shell reads the daemon's exit status or signal
@@ -209,7 +233,8 @@ void EndTree() {
 
 }  // namespace
 
-[[noreturn]] void RunGuard(const char* Path, char* const* Argv, pid_t Shell, int ReportFd) {
+[[noreturn]] void RunGuard(const char* Path, char* const* Argv, pid_t Shell, int ReportFd,
+                           const TAfterShell& After) {
     // The shell's handlers must not run here; every signal stays blocked in the guard, which
     // takes SIGCHLD and SIGTERM with sigwaitinfo and is deaf to the rest (a terminal's SIGINT
     // must not end it and leave the tree behind).
@@ -237,6 +262,9 @@ void EndTree() {
         ReportFd = fcntl(ReportFd, F_DUPFD_CLOEXEC, 3);
         if (ReportFd < 0) _exit(127);
     }
+    // What After says when it fails goes where the shell's own messages went; above 4, so that
+    // the moves below do not close it. The shell may have none.
+    int ShellErr = After.Program != nullptr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 5) : -1;
     const int Null = open("/dev/null", O_RDWR);
     if (Null < 0) Fail(ReportFd, errno);
     for (int Stream = 0; Stream < 3; ++Stream)
@@ -247,7 +275,8 @@ void EndTree() {
         if (dup3(ReportFd, 3, O_CLOEXEC) < 0) Fail(ReportFd, errno);
         ReportFd = 3;
     }
-    if (close_range(4, ~0U, 0) != 0) Fail(ReportFd, errno);
+    if (ShellErr >= 0) ShellErr = dup3(ShellErr, 4, O_CLOEXEC);
+    if (close_range(ShellErr >= 0 ? 5 : 4, ~0U, 0) != 0) Fail(ReportFd, errno);
 
     // The daemon runs only once the guard has closed its end of the report pipe: the shell reads
     // the pipe until the daemon's exec closes the last end, and a daemon that stopped the guard
@@ -266,9 +295,10 @@ void EndTree() {
     close(ReportFd);
     close(Go[1]);
 
-    const int Status = WaitForEnd(Daemon, Shell);
+    const TEnd End = WaitForEnd(Daemon, Shell);
     EndTree();
-    EndAs(Status);
+    if (End.How == TEnd::ShellGone) RunAfterShell(After, ShellErr);
+    EndAs(End.Status);
 }
 
 }  // namespace nuvaro::guard

@@ -12,8 +12,8 @@ constexpr int kPollIntervalMs = 500;
 
 }  // namespace
 
-TDaemonLauncher::TDaemonLauncher(std::string Path, bool UsePidFd)
-    : Process(std::move(Path), UsePidFd) {}
+TDaemonLauncher::TDaemonLauncher(std::string Path, bool UsePidFd, TShellEndCommand AtShellEnd)
+    : Process(std::move(Path), UsePidFd, std::move(AtShellEnd)) {}
 
 TDaemonLauncher::~TDaemonLauncher() {
     Stop();

@@ -15,7 +15,8 @@ namespace nuvaro {
 class TDaemonLauncher : public IDaemonLauncher {
 public:
     // UsePidFd false stands for a system without pidfd_open, where the end is found by polling.
-    explicit TDaemonLauncher(std::string Path, bool UsePidFd = true);
+    explicit TDaemonLauncher(std::string Path, bool UsePidFd = true,
+                             TShellEndCommand AtShellEnd = {});
     ~TDaemonLauncher() override;
 
     bool Start() override;

@@ -54,8 +54,8 @@ TStartOutcome ReadReports(int Fd) {
 
 }  // namespace
 
-TDaemonProcess::TDaemonProcess(std::string DaemonPath, bool WithPidFd)
-    : Path(std::move(DaemonPath)), UsePidFd(WithPidFd) {}
+TDaemonProcess::TDaemonProcess(std::string DaemonPath, bool WithPidFd, TShellEndCommand ShellEnd)
+    : Path(std::move(DaemonPath)), UsePidFd(WithPidFd), AtShellEnd(std::move(ShellEnd)) {}
 
 TDaemonProcess::~TDaemonProcess() {
     Stop();
@@ -77,6 +77,13 @@ bool TDaemonProcess::Start() {
     // Everything the child needs is prepared before fork: it must not allocate.
     std::string Program = Path;
     char* Argv[] = {Program.data(), nullptr};
+    std::vector<std::string> AfterArguments = AtShellEnd.Argv;
+    std::vector<char*> AfterArgv;
+    for (std::string& Argument : AfterArguments) AfterArgv.push_back(Argument.data());
+    AfterArgv.push_back(nullptr);
+    const guard::TAfterShell After{
+        AtShellEnd.Program.empty() ? nullptr : AtShellEnd.Program.c_str(), AfterArgv.data(),
+        AtShellEnd.WhenExists.c_str()};
     const pid_t Shell = getpid();
     // Every signal stays blocked across the fork, so that none of the shell's handlers runs in the
     // child before it has put them back to their defaults.
@@ -85,7 +92,7 @@ bool TDaemonProcess::Start() {
     sigfillset(&All);
     pthread_sigmask(SIG_SETMASK, &All, &Previous);
     const pid_t Guard = fork();
-    if (Guard == 0) guard::RunGuard(Program.c_str(), Argv, Shell, Pipe[1]);
+    if (Guard == 0) guard::RunGuard(Program.c_str(), Argv, Shell, Pipe[1], After);
     const int ForkError = errno;
     pthread_sigmask(SIG_SETMASK, &Previous, nullptr);
     close(Pipe[1]);

@@ -10,17 +10,27 @@
 
 namespace nuvaro {
 
+// What the daemon's guard runs when the shell ends without stopping the daemon (it was killed, it
+// crashed), once the tree has ended: Program with Argv (its name first), in the shell's folder and
+// environment, when an entry named WhenExists is there. An empty Program: nothing.
+struct TShellEndCommand {
+    std::string Program;
+    std::vector<std::string> Argv;
+    std::string WhenExists;
+};
+
 // The daemon as a process of the shell, without Qt. It starts with no arguments in the shell's
 // working directory and environment, its standard streams on /dev/null, no other open
 // descriptors, and at raised priority where the system allows it. It runs under a guard, a small
 // child of the shell that adopts every process the daemon leaves behind: a stop, the daemon's own
 // end and the shell's end, even by SIGKILL and even when the daemon has stopped the guard, end the
 // daemon's whole process tree. When the guard itself is killed, the shell adopts what is left of
-// the tree and ends it once it notices.
+// the tree and ends it once it notices. A shell's end without a stop runs AtShellEnd.
 class TDaemonProcess {
 public:
     // UsePidFd false stands for a system without pidfd_open: ExitFd() is then always -1.
-    explicit TDaemonProcess(std::string Path, bool UsePidFd = true);
+    explicit TDaemonProcess(std::string Path, bool UsePidFd = true,
+                            TShellEndCommand AtShellEnd = {});
     ~TDaemonProcess();
     TDaemonProcess(const TDaemonProcess&) = delete;
     TDaemonProcess& operator=(const TDaemonProcess&) = delete;
@@ -62,6 +72,7 @@ private:
 
     std::string Path;
     bool UsePidFd;
+    TShellEndCommand AtShellEnd;
     pid_t GuardPid = 0;
     unsigned long long GuardStart = 0;
     pid_t DaemonPid = 0;

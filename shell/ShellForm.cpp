@@ -32,7 +32,6 @@ constexpr const char* kTrayTitle = "Nuvaro shell";
 constexpr const char* kConfigFile = "./nuvaro.conf";
 constexpr const char* kOriginalConfigFile = "./nuvaro.conf.orig";
 constexpr const char* kHistoryFile = "./nuvaro-history.txt";
-constexpr const char* kProxyRecordFile = "./nuvaro-proxy-restore.txt";
 constexpr const char* kNoConfigMessage =
     NUVARO_TEXT("Messages", "Отсутствует конфиг - не буду работать :)");
 constexpr const char* kCannotStartMessage = NUVARO_TEXT("Messages", "Не могу запустить Nuvaro!!!");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,6 +237,76 @@ TEST_F(DaemonProcessTest, StopEndsTheTreeOfAGuardTheDaemonStopped) {
             if (ProcessExists(Pid)) kill(Pid, SIGKILL);
     }
     unsetenv("NUVARO_FAKE_DAEMON_PIDS");
+}
+
+// A shell that ends without stopping its daemon (killed) leaves its guard to run the command given
+// for that, once the tree has ended: in the shell's folder and environment, its messages on the
+// shell's standard error, and only while the named entry is there. A shell's stop runs nothing.
+TEST_F(DaemonProcessTest, AShellsEndWithoutAStopRunsTheCommandForItAfterTheTree) {
+    const std::string Script =
+        Dir.Write("after.sh",
+                  "#!/bin/sh\npid=$(sed -n 's/^pid=//p' record)\n"
+                  "{ pwd -P; echo \"$1\"; echo \"$NUVARO_SHELL_END_TEST\"\n"
+                  "  if [ -e /proc/$pid ]; then echo alive; else echo gone; fi; } > ran\n"
+                  "echo 'to the shell' >&2\n");
+    std::filesystem::permissions(Script, std::filesystem::perms::owner_all);
+    const TShellEndCommand Command{Script, {Script, "argument"}, "trigger"};
+    // The guard and what it starts come to the test when the shell is gone.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const struct {
+        const char* Ending;
+        bool Entry;
+        bool Runs;
+    } Cases[] = {{"killed", true, true}, {"killed", false, false}, {"stopped", true, false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Ending) + (Case.Entry ? ", entry there" : ", no entry"));
+        for (const char* Old : {"record", "ran", "trigger", "shell.err"})
+            std::filesystem::remove(Dir.File(Old));
+        if (Case.Entry) std::filesystem::create_directory(Dir.File("trigger"));
+        const bool Stop = std::string(Case.Ending) == "stopped";
+        TDaemonProcess Daemon(NUVARO_FAKE_DAEMON_BIN, true, Command);
+        const pid_t Shell = fork();
+        if (Shell == 0) {
+            const int Err = open("shell.err", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            dup2(Err, STDERR_FILENO);
+            setenv("NUVARO_SHELL_END_TEST", "from the shell", 1);
+            if (!Daemon.Start()) _exit(1);
+            if (Stop) {
+                WaitForRecord(Dir.File("record"));
+                Daemon.Stop();
+                _exit(0);
+            }
+            for (;;) pause();
+        }
+        const TRecord Record = WaitForRecord(Dir.File("record"));
+        ASSERT_FALSE(Record.empty());
+        const pid_t DaemonPid = std::stoi(Record.at("pid"));
+        const pid_t Guard = ParentOf(DaemonPid);
+        if (!Stop) kill(Shell, SIGKILL);
+        int Status = 0;
+        ASSERT_EQ(waitpid(Shell, &Status, 0), Shell);
+        if (!Stop) {
+            // The guard, an orphan now, ends the tree, starts the command and ends.
+            pid_t Reaped = 0;
+            for (int Tries = 0; Tries < 2000 && Reaped == 0; ++Tries) {
+                Reaped = waitpid(Guard, nullptr, WNOHANG);
+                if (Reaped == 0) usleep(10'000);
+            }
+            ASSERT_EQ(Reaped, Guard);
+        }
+        EXPECT_FALSE(ProcessExists(DaemonPid));
+        // What the guard started is the test's only child now.
+        const pid_t After = waitpid(-1, &Status, 0);
+        EXPECT_EQ(After > 0, Case.Runs);
+        EXPECT_EQ(std::filesystem::exists(Dir.File("ran")), Case.Runs);
+        if (!Case.Runs) continue;
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+        EXPECT_EQ(TTempDir::Read(Dir.File("ran")), std::filesystem::canonical(Dir.Path).string() +
+                                                       "\nargument\nfrom the shell\ngone\n");
+        EXPECT_EQ(TTempDir::Read(Dir.File("shell.err")), "to the shell\n");
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(NoChildLeft());
 }
 
 TEST_F(DaemonProcessTest, AStartReplacesARunningDaemon) {

@@ -144,7 +144,13 @@ TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
     } else if (Ending == "DaemonKilled") {
         kill(Daemon, SIGKILL);
         ASSERT_TRUE(WaitUntil([] { return IsUsers(); }, 30s));
-    } else if (Ending == "ShellKilledThenStarted") {
+    } else if (Ending == "ShellAndGuardKilledThenStarted") {
+        // Both gone at once, as when the power goes, the setting and its record stay; the shell,
+        // held still, does not notice its daemon's end.
+        kill(Shell->Pid(), SIGSTOP);
+        const std::vector<pid_t> Guards = ChildrenOf(Shell->Pid());
+        ASSERT_EQ(Guards.size(), 1u);
+        kill(Guards[0], SIGKILL);
         Shell->Kill();
         EXPECT_TRUE(IsOurs(Listener.Port));
         // Nothing listens at the next start: the setting is put back and not made again.
@@ -156,7 +162,7 @@ TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, SystemProxyProcessTest,
                          ::testing::Values("SwitchedOff", "ShutDown", "SIGTERM", "DaemonKilled",
-                                           "ShellKilledThenStarted"),
+                                           "ShellAndGuardKilledThenStarted"),
                          [](const auto& Info) { return std::string(Info.param); });
 
 }  // namespace
