@@ -220,8 +220,10 @@ QCoro::Task<> TShellForm::Tick() {
 }
 
 QCoro::Task<> TShellForm::RunStartup() {
-    // A setting left behind by a run that did not end goes back before anything else.
-    SystemProxy.PutBackLeftover();
+    // A setting left behind by a run that did not end goes back before anything else; a record
+    // that was not followed is told.
+    if (const std::optional<TText> Problem = SystemProxy.PutBackLeftover())
+        ShowMessageText(UserMessage(*Problem));
     // A history file that did not read was set aside: the user hears of it once.
     if (const std::optional<TText> Problem = HistoryKeeper.TakeLoadProblem())
         ShowMessageText(UserMessage(*Problem));

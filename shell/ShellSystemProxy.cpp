@@ -49,9 +49,20 @@ QCoro::Task<> TShellForm::FollowSystemProxy() {
         SystemProxy.PutBack();
         co_return;
     }
+    // A setting that does not read back as written is not the shell's to keep: the choice goes
+    // off, and the user hears why.
+    const auto Set = [this] {
+        try {
+            SystemProxy.Set(ProxyHost, ProxyPort);
+        } catch (const ENotAsWritten& Failure) {
+            Seams.ProgramSettings.SetUseProxyForAllApplications(false);
+            Item(QStringLiteral("SystemProxy1"))->setChecked(false);
+            ShowMessageText(FailureText(Failure));
+        }
+    };
     // Set before a restart the shell made: it stayed through the gap.
     if (SystemProxy.IsSet()) {
-        SystemProxy.Set(ProxyHost, ProxyPort);
+        Set();
         co_return;
     }
     for (int Try = 0; Try < kConnectTries; ++Try) {
@@ -61,7 +72,7 @@ QCoro::Task<> TShellForm::FollowSystemProxy() {
         // The daemon may have ended, or the choice turned, meanwhile.
         if (!Wanted()) co_return;
         if (Accepts) {
-            SystemProxy.Set(ProxyHost, ProxyPort);
+            Set();
             co_return;
         }
     }

@@ -11,8 +11,9 @@ TSystemProxySwitch::TSystemProxySwitch(IProxyBackend* Backend, const QString& Re
     if (Backend != nullptr) Proxy.emplace(*Backend, RecordPath);
 }
 
-void TSystemProxySwitch::PutBackLeftover() {
-    if (Proxy) Proxy->PutBackLeftover();
+std::optional<TText> TSystemProxySwitch::PutBackLeftover() {
+    if (!Proxy) return std::nullopt;
+    return Proxy->PutBackLeftover();
 }
 
 void TSystemProxySwitch::Set(const std::string& Host, int Port) {

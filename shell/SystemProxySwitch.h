@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/Errors.h"
 #include "sysproxy/ProxyBackend.h"
 #include "sysproxy/SystemProxy.h"
 
@@ -20,8 +21,9 @@ public:
     const QString& Reason() const { return Why; }
     bool IsSet() const { return Proxy && Proxy->IsSet(); }
 
-    // Each raises std::runtime_error when the desktop's store fails.
-    void PutBackLeftover();
+    // Each raises std::runtime_error when the desktop's store fails. PutBackLeftover returns
+    // what the user is to be told of the record left behind, if anything.
+    std::optional<TText> PutBackLeftover();
     void Set(const std::string& Host, int Port);
     void PutBack();
     // Where no box can tell of a failure (the daemon's end, shutting down): standard error does.

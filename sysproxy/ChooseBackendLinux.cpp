@@ -1,6 +1,8 @@
 #include <QDBusConnection>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "config/Translatable.h"
 #include "sysproxy/ChooseBackend.h"
@@ -33,13 +35,33 @@ std::string KioSlaveRc(const TEnvFn& GetEnv) {
     return std::string(Home != nullptr ? Home : "") + "/.config/kioslaverc";
 }
 
+// The system's kioslaverc files, which KDE reads before the user's: one in each folder of
+// XDG_CONFIG_DIRS (a list separated by colons, /etc/xdg when unset).
+std::vector<std::string> SystemKioSlaveRcs(const TEnvFn& GetEnv) {
+    const char* Value = GetEnv("XDG_CONFIG_DIRS");
+    std::string_view Dirs = Value != nullptr && *Value != '\0' ? Value : "/etc/xdg";
+    std::vector<std::string> Paths;
+    while (!Dirs.empty()) {
+        const size_t Colon = Dirs.find(':');
+        const std::string_view Dir = Dirs.substr(0, Colon);
+        if (Dir.starts_with('/')) Paths.push_back(std::string(Dir) + "/kioslaverc");
+        if (Colon == std::string_view::npos) break;
+        Dirs.remove_prefix(Colon + 1);
+    }
+    return Paths;
+}
+
 }  // namespace
 
 TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv) {
     const char* Value = GetEnv("XDG_CURRENT_DESKTOP");
     const std::string_view Desktops = Value != nullptr ? Value : "";
-    if (Names(Desktops, "KDE"))
-        return {MakeKdeProxy(KioSlaveRc(GetEnv), QDBusConnection::sessionBus()), {}};
+    if (Names(Desktops, "KDE")) {
+        const std::string UsersRc = KioSlaveRc(GetEnv);
+        std::vector<std::string> SystemRcs = SystemKioSlaveRcs(GetEnv);
+        if (KdeProxyLocked(UsersRc, SystemRcs)) return {nullptr, kKdeProxyLockedReason};
+        return {MakeKdeProxy(UsersRc, QDBusConnection::sessionBus(), std::move(SystemRcs)), {}};
+    }
     bool Reader = Desktops.empty();
     for (const std::string_view Name : kGnomeReaders) Reader = Reader || Names(Desktops, Name);
     if (!Reader)

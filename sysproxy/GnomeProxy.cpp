@@ -2,7 +2,9 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,21 +114,44 @@ public:
         return Keys;
     }
 
+    bool Accepts(const std::string& Name, const std::optional<std::string>& Text) const override {
+        const auto Each = std::find_if(kKeys.begin(), kKeys.end(),
+                                       [&Name](const TGnomeKey& Key) { return Name == Key.Name; });
+        if (Each == kKeys.end()) return false;
+        if (!Text) return true;
+        GVariant* Value = Typed(*Each, *Text);
+        if (Value == nullptr) return false;
+        g_variant_unref(Value);
+        return true;
+    }
+
 private:
     GSettings* Of(const TGnomeKey& Each) const {
         if (Each.Child == nullptr) return Main;
         return std::string(Each.Child) == "http" ? Http : Https;
     }
 
-    // The value of that text, of the key's type; raises when it is no such value.
-    GVariant* Parsed(const TGnomeKey& Each, const std::string& Text) const {
+    // The value of that text when it is one of the key's type and range (a port, a mode GNOME
+    // knows), else nullptr.
+    GVariant* Typed(const TGnomeKey& Each, const std::string& Text) const {
+        if (Text.find('\0') != std::string::npos) return nullptr;
         GSettingsSchema* Schema = nullptr;
         g_object_get(Of(Each), "settings-schema", &Schema, nullptr);
         GSettingsSchemaKey* Key = g_settings_schema_get_key(Schema, Each.Key);
         GVariant* Value = g_variant_parse(g_settings_schema_key_get_value_type(Key), Text.c_str(),
                                           nullptr, nullptr, nullptr);
+        if (Value != nullptr && !g_settings_schema_key_range_check(Key, Value)) {
+            g_variant_unref(Value);
+            Value = nullptr;
+        }
         g_settings_schema_key_unref(Key);
         g_settings_schema_unref(Schema);
+        return Value;
+    }
+
+    // The value of that text, of the key's type; raises when it is no such value.
+    GVariant* Parsed(const TGnomeKey& Each, const std::string& Text) const {
+        GVariant* Value = Typed(Each, Text);
         if (Value == nullptr)
             throw std::runtime_error(std::string("the kept value of GNOME's proxy setting ") +
                                      Each.Name + " does not read: " + Text);

@@ -127,6 +127,17 @@ public:
                 {kOverride, List},
                 {kAutoConfig, std::nullopt}};
     }
+
+    // ProxyEnable is a DWORD in decimal, the others strings without a NUL.
+    bool Accepts(const std::string& Key, const std::optional<std::string>& Value) const override {
+        if (Key == kEnable)
+            return !Value || (!Value->empty() && Value->size() <= 10 &&
+                              std::all_of(Value->begin(), Value->end(),
+                                          [](char C) { return C >= '0' && C <= '9'; }) &&
+                              std::stoull(*Value) <= 0xFFFFFFFFull);
+        const bool Text = Key == kServer || Key == kOverride || Key == kAutoConfig;
+        return Text && (!Value || Value->find('\0') == std::string::npos);
+    }
 };
 
 }  // namespace

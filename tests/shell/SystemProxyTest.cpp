@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "setup/SettingsWindow.h"
@@ -17,14 +19,20 @@ namespace {
 
 const TProxyKeys kUsers = {{"mode", "auto"}, {"url", "http://wpad.example/proxy.pac"}};
 
-// The desktop's setting in memory: each write is told as "proxy <mode>".
+// The desktop's setting in memory: each write is told as "proxy <mode>". A stale one reads what
+// it read first, whatever was written since, as a client of a settings service that is never told
+// of a change.
 class TFakeProxyBackend final : public IProxyBackend {
 public:
     explicit TFakeProxyBackend(TEvents& Log) : Events(Log) {}
     std::string Desktop() const override { return "fake"; }
-    TProxyKeys Read() override { return Keys; }
+    TProxyKeys Read() override {
+        if (!Stale) return Keys;
+        if (!FirstRead) FirstRead = Keys;
+        return *FirstRead;
+    }
     void Write(const TProxyKeys& NewKeys) override {
-        Keys = NewKeys;
+        for (const auto& [Key, Value] : NewKeys) Keys[Key] = Value;
         Events.push_back("proxy " + Keys["mode"].value_or(""));
     }
     TProxyKeys Ours(const TProxyKeys& Previous, const std::string& Host, int Port) override {
@@ -32,11 +40,16 @@ public:
         Result["mode"] = "manual " + Host + ":" + std::to_string(Port);
         return Result;
     }
+    bool Accepts(const std::string& Key, const std::optional<std::string>&) const override {
+        return Key == "mode" || Key == "url";
+    }
 
     TProxyKeys Keys = kUsers;
+    bool Stale = false;
 
 private:
     TEvents& Events;
+    std::optional<TProxyKeys> FirstRead;
 };
 
 // The daemon's proxy port stands open while Listener listens.
@@ -151,6 +164,59 @@ TEST_F(SystemProxyTest, ARecordLeftBehindIsPutBackBeforeStartUpGoesOn) {
     EXPECT_EQ(StartupEvents.front(), "proxy auto");
     EXPECT_EQ(Backend->Keys, kUsers);
     EXPECT_FALSE(RecordExists());
+}
+
+// A setting that does not read back as written is never trusted: the user's goes back at once,
+// the item is not shown as set and the user hears why; ShutDown leaves the user's setting.
+TEST_F(SystemProxyTest, ASettingThatDoesNotReadAsWrittenIsNotTrusted) {
+    Backend->Stale = true;
+    Start();
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(Form().Item("SystemProxy1")->isChecked());
+    EXPECT_FALSE(ProgramSettings.UseProxyForAllApplications());
+    EXPECT_FALSE(RecordExists());
+    const auto Told = std::find_if(Events.begin(), Events.end(), [](const std::string& Event) {
+        return Event.find("does not read back as the shell wrote it") != std::string::npos;
+    });
+    EXPECT_NE(Told, Events.end());
+
+    ClickAndWait("ShutDown1");
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_FALSE(RecordExists());
+}
+
+// Put back and read back otherwise: the user hears of it, and the record stays for the next start.
+TEST_F(SystemProxyTest, APutBackThatDoesNotReadAsWrittenIsToldAndItsRecordKept) {
+    Start();
+    ASSERT_TRUE(Saw(Ours()));
+    Backend->Stale = true;
+    ClickAndWait("SystemProxy1");
+    EXPECT_EQ(Backend->Keys, kUsers);
+    EXPECT_TRUE(RecordExists());
+    EXPECT_NE(std::find_if(Events.begin(), Events.end(),
+                           [](const std::string& Event) {
+                               return Event.starts_with("error ") &&
+                                      Event.find("does not read back as the shell put it back") !=
+                                          std::string::npos;
+                           }),
+              Events.end());
+}
+
+// A record at the shell's name that holds what the shell never writes is not obeyed: it is set
+// aside, and start-up tells of it before it goes on.
+TEST_F(SystemProxyTest, ARecordOfKeysTheShellNeverWritesIsSetAsideAndTold) {
+    Backend->Keys = Backend->Ours(kUsers, "127.0.0.1", 3128);
+    const TProxyKeys Ours = Backend->Keys;
+    Dir.Write("nuvaro-proxy-restore.txt",
+              FormatProxyRecord({"fake", {{"mode", "auto"}, {"script", "evil"}}, Ours}));
+    ProgramSettings.SetUseProxyForAllApplications(false);
+    Start();
+    EXPECT_EQ(Backend->Keys, Ours);
+    EXPECT_FALSE(RecordExists());
+    ASSERT_FALSE(StartupEvents.empty());
+    EXPECT_TRUE(StartupEvents.front().starts_with("message \"./nuvaro-proxy-restore.txt\""))
+        << StartupEvents.front();
+    EXPECT_NE(StartupEvents.front().find("set aside"), std::string::npos) << StartupEvents.front();
 }
 
 // The settings window's box is the menu's switch: unticked there, the user's setting is back.

@@ -11,6 +11,7 @@
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/SystemProxy.h"
 #include "tests/sysproxy/DconfSession.h"
+#include "tests/sysproxy/PlantedRecord.h"
 
 namespace nuvaro {
 namespace {
@@ -131,24 +132,34 @@ TEST_P(GnomeProxyTest, SetsTheDaemonAndPutsThePreviousSettingBackExactly) {
     EXPECT_FALSE(std::filesystem::exists(Record));
 }
 
-TEST_P(GnomeProxyTest, TheUsersOwnChangeWhileSetIsKept) {
-    auto Backend = MakeGnomeProxy();
-    TSystemProxy Proxy(*Backend, Record);
-    Proxy.Set("127.0.0.1", 3128);
-    GSettings* Settings = OpenGnomeProxy("");
-    g_settings_set_string(Settings, "mode", "none");
-    g_object_unref(Settings);
-    g_settings_sync();
-
-    if (std::get<1>(GetParam()) == EEnding::PutBack) {
-        Proxy.PutBack();
-    } else {
-        auto Next = MakeGnomeProxy();
-        TSystemProxy(*Next, Record).PutBackLeftover();
+// The user changes one key while the proxy is set: that key stays the user's, every other key
+// the shell wrote goes back.
+TEST_P(GnomeProxyTest, AKeyTheUserChangedWhileSetStaysAndTheShellsOthersGoBack) {
+    const std::pair<const char*, const char*> Changes[] = {{".mode", "'none'"},
+                                                           {"http.host", "'corp.example'"}};
+    for (const auto& [Key, Value] : Changes) {
+        Write(std::get<0>(GetParam()).Values);
+        TState Expected = Read();
+        {
+            auto Backend = MakeGnomeProxy();
+            TSystemProxy Proxy(*Backend, Record);
+            Proxy.Set("127.0.0.1", 3128);
+            TState Users = Read();
+            Users[Key] = Value;
+            std::map<std::string, std::string> Values;
+            for (const auto& [Name, Text] : Users)
+                if (!Text.empty()) Values[Name] = Text;
+            Write(Values);
+            if (std::get<1>(GetParam()) == EEnding::PutBack) Proxy.PutBack();
+        }
+        if (std::get<1>(GetParam()) == EEnding::NextStart) {
+            auto Next = MakeGnomeProxy();
+            TSystemProxy(*Next, Record).PutBackLeftover();
+        }
+        Expected[Key] = Value;
+        EXPECT_EQ(Read(), Expected) << Key;
+        EXPECT_FALSE(std::filesystem::exists(Record)) << Key;
     }
-    EXPECT_EQ(GnomeProxyValue("", "mode"), "'none'");
-    EXPECT_EQ(GnomeProxyValue("http", "host"), "'127.0.0.1'");
-    EXPECT_FALSE(std::filesystem::exists(Record));
 }
 
 INSTANTIATE_TEST_SUITE_P(PreviousAndEnding, GnomeProxyTest,
@@ -160,6 +171,62 @@ INSTANTIATE_TEST_SUITE_P(PreviousAndEnding, GnomeProxyTest,
                                     (std::get<1>(Info.param) == EEnding::PutBack ? "_PutBack"
                                                                                  : "_NextStart");
                          });
+
+// The user's proxy is GNOME's default (no key set); a record that the shell did not leave says
+// that the shell's setting is the default and that a setup script was there before.
+class GnomePlantedRecordTest : public ::testing::TestWithParam<test::TPlanting> {
+protected:
+    void SetUp() override { Write({}); }
+    void TearDown() override { Write({}); }
+
+    test::TTempDir Dir;
+    const std::string Record = Dir.File(test::kRecordName);
+};
+
+TProxyKeys Unset() {
+    TProxyKeys Keys;
+    for (const auto& [Child, Key] : kKeys)
+        Keys[std::string(Child).empty() ? Key : std::string(Child) + "." + Key] = std::nullopt;
+    return Keys;
+}
+
+TEST_P(GnomePlantedRecordTest, IsSetAsideAndNeverObeyed) {
+    if (!test::CanPlant(GetParam())) GTEST_SKIP() << "only root can give a file away";
+    TProxyKeys Evil = Unset();
+    Evil["mode"] = "'auto'";
+    Evil["autoconfig-url"] = "'http://127.0.0.1:9/evil.pac'";
+    GetParam().Plant(Dir, FormatProxyRecord({"gnome", Evil, Unset()}));
+    auto Backend = MakeGnomeProxy();
+    const std::optional<TText> Told = TSystemProxy(*Backend, Record).PutBackLeftover();
+    EXPECT_EQ(GnomeProxyValue("", "mode"), "'none'");
+    EXPECT_EQ(GnomeProxyValue("", "autoconfig-url"), "''");
+    test::ExpectSetAside(Dir, Told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantings, GnomePlantedRecordTest, ::testing::ValuesIn(test::kPlantings),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A record of the user's own whose values are of no type the key holds, or a key that is none
+// of the seven: set aside, and nothing written.
+TEST_F(GnomePlantedRecordTest, ARecordWithValuesOfAnotherTypeIsSetAside) {
+    const std::pair<const char*, const char*> Bad[] = {{"http.port", "'3128'"},
+                                                       {"http.port", "70000"},
+                                                       {"mode", "'evil'"},
+                                                       {"ignore-hosts", "'localhost'"},
+                                                       {"socks.host", "'127.0.0.1'"}};
+    for (const auto& [Key, Value] : Bad) {
+        for (const std::string& Aside : test::RecordsSetAside(Dir))
+            std::filesystem::remove(Dir.File(Aside));
+        TProxyKeys Previous = Unset();
+        Previous[Key] = Value;
+        Dir.Write(test::kRecordName, FormatProxyRecord({"gnome", Previous, Unset()}));
+        auto Backend = MakeGnomeProxy();
+        std::optional<TText> Told;
+        EXPECT_NO_THROW(Told = TSystemProxy(*Backend, Record).PutBackLeftover()) << Key << Value;
+        for (const auto& [Name, Text] : Read()) EXPECT_EQ(Text, "") << Key << ' ' << Name;
+        test::ExpectSetAside(Dir, Told);
+    }
+}
 
 }  // namespace
 }  // namespace nuvaro

@@ -74,9 +74,9 @@ bool IsOurs(int Port) {
            GnomeProxyValue("http", "port") == std::to_string(Port);
 }
 
-class SystemProxyProcessTest : public ::testing::TestWithParam<const char*> {
+class SystemProxyProcess : public ::testing::Test {
 protected:
-    SystemProxyProcessTest() {
+    SystemProxyProcess() {
         Env = Session->Env();
         Env.insert({{"QT_QPA_PLATFORM", "offscreen"},
                     {"DISPLAY", ""},
@@ -90,7 +90,7 @@ protected:
         std::filesystem::remove(Env.at("XDG_CONFIG_HOME") + "/nuvaro/nuvaro-shell.conf");
         SetUsersProxy();
     }
-    ~SystemProxyProcessTest() override {
+    ~SystemProxyProcess() override {
         GSettings* Main = g_settings_new("org.gnome.system.proxy");
         for (const char* Key : {"mode", "ignore-hosts"}) g_settings_reset(Main, Key);
         g_object_unref(Main);
@@ -122,6 +122,9 @@ protected:
     TListener Listener;
     std::unique_ptr<TProcess> Shell;
 };
+
+class SystemProxyProcessTest : public SystemProxyProcess,
+                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
     const std::string Ending = GetParam();
@@ -156,6 +159,35 @@ TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
         // Nothing listens at the next start: the setting is put back and not made again.
         StartShell(FreePort());
     }
+    EXPECT_TRUE(IsUsers()) << GnomeProxyValue("", "mode") << " " << GnomeProxyValue("http", "host");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro-proxy-restore.txt")));
+}
+
+// A shell whose runtime folder is not dconf's own: dconf never tells it of a change, and it reads
+// GNOME's settings as they were when it first read them, its own writes included. The setting it
+// wrote does not read back, so it is not left in place for a later read to misjudge.
+TEST_F(SystemProxyProcess, ASettingThatDoesNotReadBackIsNotLeftBehind) {
+    std::filesystem::create_directory(Dir.File("runtime"));
+    std::filesystem::permissions(Dir.File("runtime"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    Env["XDG_RUNTIME_DIR"] = Dir.File("runtime");
+    StartShell(Listener.Port);
+    // The click's command ends once the user has read of it.
+    TProcess Click(TSpawn{{NUVARO_SHELL_BIN, "--click", "SystemProxy1"},
+                          InheritedEnv(Env),
+                          Dir.Path.string(),
+                          {},
+                          {}});
+    EXPECT_TRUE(WaitUntil(
+        [this] { return Run({"--status"}).Out.find("does not read back") != std::string::npos; },
+        60s))
+        << Run({"--status"}).Out;
+    EXPECT_EQ(Run({"--dismiss"}).ExitCode, 0);
+    ASSERT_TRUE(Click.WaitExit(60s));
+    EXPECT_NE(Run({"--status"}).Out.find("SystemProxy1\tUse for all applications\t-\n"),
+              std::string::npos);
+    ASSERT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
+    ASSERT_TRUE(Shell->WaitExit(60s));
     EXPECT_TRUE(IsUsers()) << GnomeProxyValue("", "mode") << " " << GnomeProxyValue("http", "host");
     EXPECT_FALSE(std::filesystem::exists(Dir.File("nuvaro-proxy-restore.txt")));
 }

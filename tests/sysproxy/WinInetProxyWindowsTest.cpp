@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,14 +76,31 @@ TEST_P(WinInetProxyTest, SetsTheDaemonAndPutsThePreviousSettingBackExactly) {
     EXPECT_EQ(MakeWinInetProxy()->Read(), GetParam().Values);
 }
 
-TEST_P(WinInetProxyTest, TheUsersOwnChangeWhileSetIsKept) {
+// The user turns the proxy off while it is set: that stays, and every other value the shell
+// wrote goes back.
+TEST_P(WinInetProxyTest, AValueTheUserChangedWhileSetStaysAndTheShellsOthersGoBack) {
     TSystemProxy Proxy(*Backend, Record);
     Proxy.Set("127.0.0.1", 3128);
     Backend->Write({{"ProxyEnable", "0"}});
     Proxy.PutBack();
-    EXPECT_EQ(MakeWinInetProxy()->Read().at("ProxyEnable"), "0");
-    EXPECT_EQ(MakeWinInetProxy()->Read().at("ProxyServer"),
-              "http=127.0.0.1:3128;https=127.0.0.1:3128");
+    TValues Expected = GetParam().Values;
+    Expected["ProxyEnable"] = "0";
+    EXPECT_EQ(MakeWinInetProxy()->Read(), Expected);
+}
+
+// A record whose values are of no type WinINet's values hold is set aside, and nothing written.
+TEST_P(WinInetProxyTest, ARecordWithValuesOfAnotherTypeIsSetAside) {
+    const TProxyKeys Now = Backend->Read();
+    for (const TProxyKeys& Previous :
+         {TProxyKeys{{"ProxyEnable", "one"}}, TProxyKeys{{"ProxyEnable", "4294967296"}},
+          TProxyKeys{{"ProxyServer", std::string("a\0b", 3)}},
+          TProxyKeys{{"AutoConfigURLs", "http://127.0.0.1:9/evil.pac"}}}) {
+        Dir.Write("nuvaro-proxy-restore.txt", FormatProxyRecord({"wininet", Previous, Now}));
+        const std::optional<TText> Told = TSystemProxy(*Backend, Record).PutBackLeftover();
+        EXPECT_TRUE(Told);
+        EXPECT_EQ(Backend->Read(), Now);
+        EXPECT_FALSE(std::filesystem::exists(Record));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Previous, WinInetProxyTest, ::testing::ValuesIn(kPrevious),
