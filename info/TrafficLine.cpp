@@ -1,10 +1,6 @@
 #include "info/TrafficLine.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -50,16 +46,24 @@ std::string WithoutCr(std::string_view Line) {
     return Clean;
 }
 
-// Adds one to the decimal digit string, carrying; "99" becomes "100".
-void Increment(std::string& Digits) {
-    for (size_t I = Digits.size(); I-- > 0;) {
-        if (Digits[I] != '9') {
-            ++Digits[I];
-            return;
-        }
-        Digits[I] = '0';
-    }
-    Digits.insert(Digits.begin(), '1');
+using TWide = unsigned __int128;
+
+TWide Magnitude(__int128 Value) {
+    return Value < 0 ? -static_cast<TWide>(Value) : static_cast<TWide>(Value);
+}
+
+TWide PowerOfTen(int Exponent) {
+    TWide Power = 1;
+    while (Exponent-- > 0) Power *= 10;
+    return Power;
+}
+
+// The decimal digits of Value; empty for 0.
+std::string DecimalDigits(TWide Value) {
+    std::string Digits;
+    for (; Value != 0; Value /= 10)
+        Digits.insert(Digits.begin(), static_cast<char>('0' + static_cast<int>(Value % 10)));
+    return Digits;
 }
 
 }  // namespace
@@ -132,41 +136,30 @@ std::optional<TDatedAcctLine> ParseDatedAcctLine(std::string_view Line, const TD
 std::optional<std::string> FormatEconomy(int64_t CompressedSum, int64_t UncompressedSum,
                                          char DecimalSeparator) {
     if (UncompressedSum == 0) return std::nullopt;
-    const long double Economy = (1.0L - static_cast<long double>(CompressedSum) /
-                                            static_cast<long double>(UncompressedSum)) *
-                                100.0L;
-    // Eighteen significant digits of the value, then one rounding, half away from zero, to
-    // twelve significant digits or two decimals, whichever ends first.
-    char Scientific[64];
-    std::snprintf(Scientific, sizeof Scientific, "%.17Le", std::fabs(Economy));
-    std::string Digits;
-    for (const char* P = Scientific; *P != 'e'; ++P)
-        if (*P != '.') Digits += *P;
-    int IntegerDigits = std::atoi(std::strchr(Scientific, 'e') + 1) + 1;
-    const int Keep = std::min(12, IntegerDigits + 2);
-    std::string Kept;
-    if (Keep >= 0) {
-        Kept = Digits.substr(0, static_cast<size_t>(Keep));
-        if (Digits[static_cast<size_t>(Keep)] >= '5') {
-            const size_t Before = Kept.size();
-            Increment(Kept);
-            if (Kept.size() > Before) ++IntegerDigits;
-        }
-    }
-    // Digit i of Kept has the place value 10^(IntegerDigits - 1 - i).
-    std::string Fixed;
-    bool NonZero = false;
-    for (int Place = std::max(IntegerDigits, 1) - 1; Place >= -2; --Place) {
-        if (Place == -1) Fixed += DecimalSeparator;
-        const int Index = IntegerDigits - 1 - Place;
-        const char Digit = Index >= 0 && Index < static_cast<int>(Kept.size())
-                               ? Kept[static_cast<size_t>(Index)]
-                               : '0';
-        NonZero = NonZero || Digit != '0';
-        Fixed += Digit;
-    }
-    if (Economy < 0 && NonZero) Fixed.insert(Fixed.begin(), '-');
-    return Fixed + "%";
+    // The exact quotient (U - C) * 100 / U in integers: the C library would write a number with
+    // the decimal separator of the locale the program runs in, and a separator of its own here.
+    const __int128 Numerator = (static_cast<__int128>(UncompressedSum) - CompressedSum) * 100;
+    const bool Negative = (Numerator < 0) != (UncompressedSum < 0);
+    TWide Dividend = Magnitude(Numerator);
+    TWide Divisor = Magnitude(UncompressedSum);
+    // One rounding, half away from zero, at twelve significant digits or two decimals, whichever
+    // ends first: Place is the power of ten of the last digit kept.
+    const int Place = std::max(static_cast<int>(DecimalDigits(Dividend / Divisor).size()) - 12, -2);
+    if (Place < 0)
+        Dividend *= PowerOfTen(-Place);
+    else
+        Divisor *= PowerOfTen(Place);
+    TWide Kept = Dividend / Divisor;
+    if (Dividend % Divisor * 2 >= Divisor) ++Kept;
+    // Kept * 10^Place with two decimals.
+    const size_t Decimals = Place < 0 ? static_cast<size_t>(-Place) : 0;
+    std::string Digits = DecimalDigits(Kept);
+    if (Place > 0) Digits.append(static_cast<size_t>(Place), '0');
+    if (Digits.size() <= Decimals) Digits.insert(0, Decimals + 1 - Digits.size(), '0');
+    Digits.insert(Digits.size() - Decimals, 1, DecimalSeparator);
+    Digits.append(2 - Decimals, '0');
+    if (Negative && Kept != 0) Digits.insert(Digits.begin(), '-');
+    return Digits + "%";
 }
 
 }  // namespace nuvaro

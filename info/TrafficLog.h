@@ -146,8 +146,9 @@ private:
     bool CachedIsToday = false;
 };
 
-// (1 - CompressedSum / UncompressedSum) * 100 with two decimals and "%" (one rounding, half away
-// from zero, at twelve significant digits or two decimals), or nullopt when UncompressedSum is 0.
+// (1 - CompressedSum / UncompressedSum) * 100 with two decimals and "%" (one rounding of the exact
+// quotient, half away from zero, at twelve significant digits or two decimals), DecimalSeparator
+// whatever locale the program runs in; nullopt when UncompressedSum is 0.
 std::optional<std::string> FormatEconomy(int64_t CompressedSum, int64_t UncompressedSum,
                                          char DecimalSeparator);
 

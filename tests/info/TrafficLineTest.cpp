@@ -171,8 +171,10 @@ TEST(FormatEconomyTest, TwoDecimalsHalfAwayFromZero) {
         {3, 32, '.', "90.63%"},  // exactly 90.625
         {1, 3, '.', "66.67%"},
         {2, 3, '.', "33.33%"},
-        {100001, 100000, '.', "0.00%"},                     // -0.001: no minus sign before a zero
-        {33, 32, '.', "-3.13%"},                            // exactly -3.125
+        {100001, 100000, '.', "0.00%"},  // -0.001: no minus sign before a zero
+        {33, 32, '.', "-3.13%"},         // exactly -3.125
+        {803, 800, '.', "-0.38%"},       // exactly -0.375, not so in binary
+        {1000, 3528, ',', "71,66%"},
         {INT64_MAX, 1, '.', "-922337203685000000000.00%"},  // twelve significant digits
         {-5, 10, '.', "150.00%"},
     };

@@ -32,9 +32,12 @@ TShellRun::TShellRun(const std::string& WorkDir, const TEnv& Env)
     fs::create_directories(WorkDir_);
     TEnv Overrides = Env;
     Overrides["XDG_RUNTIME_DIR"] = Runtime_->Path();
-    // Qt wants a UTF-8 locale; C.UTF-8 also makes "." the decimal separator the tests expect.
-    Overrides["LC_ALL"] = "C.UTF-8";
-    Overrides["LANG"] = "C.UTF-8";
+    // Qt wants a UTF-8 locale; C.UTF-8 also makes "." the decimal separator the tests expect,
+    // unless a test names the locale its shell runs in.
+    if (Env.count("LANG") == 0) {
+        Overrides["LC_ALL"] = "C.UTF-8";
+        Overrides["LANG"] = "C.UTF-8";
+    }
     if (Env.count("QT_QPA_PLATFORM") == 0) Overrides["QT_QPA_PLATFORM"] = "xcb";
     Overrides["NO_AT_BRIDGE"] = "1";
     Env_ = InheritedEnv(Overrides);

@@ -19,7 +19,7 @@ extern const char* const kServerAddresses[5];
 class TShellRun {
 public:
     // WorkDir is emptied and created; Env holds DISPLAY and the NUVARO_* settings (the platform
-    // is xcb unless Env names QT_QPA_PLATFORM).
+    // is xcb unless Env names QT_QPA_PLATFORM, the locale C.UTF-8 unless Env names LANG).
     TShellRun(const std::string& WorkDir, const TEnv& Env);
     TShellRun(const TShellRun&) = delete;
     TShellRun& operator=(const TShellRun&) = delete;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "tray/TrayFixture.h"
@@ -118,6 +119,86 @@ TEST_F(TTrayTest, TrafficThroughTheDaemonIsCounted) {
         Status);
     EXPECT_TRUE(Settled) << Status.Raw << "\nlog:\n" << Text;
 }
+
+// Makes the C library's locale Name ("ru_RU.UTF-8") from Debian's locale sources in Folder,
+// which LOCPATH names to the shell: a fresh machine has no locale but C, and the system's stay
+// as they are. Returns the locale's decimal point as the C library reads it there.
+std::string MakeLocale(const std::string& Folder, const std::string& Name) {
+    std::filesystem::create_directories(Folder);
+    const size_t Dot = Name.find('.');
+    const TRunResult Made = RunCommand({{"/usr/bin/localedef", "-i", Name.substr(0, Dot), "-f",
+                                         Name.substr(Dot + 1), Folder + "/" + Name},
+                                        {},
+                                        {},
+                                        {},
+                                        {}},
+                                       120s);
+    EXPECT_EQ(Made.ExitCode, 0) << "localedef could not make " << Name
+                                << " (scripts/install-deps installs Debian's locales): "
+                                << Made.Err;
+    const TRunResult Read = RunCommand({{"/usr/bin/locale", "-k", "decimal_point"},
+                                        {{"LC_ALL", Name}, {"LOCPATH", Folder}},
+                                        {},
+                                        {},
+                                        {}},
+                                       60s);
+    return Read.Out;
+}
+
+struct TLocaleCase {
+    const char* Lang;
+    const char* Balance;
+    const char* CompressedIn;
+    const char* CompressedOut;
+    const char* Uncompressed;
+    const char* Economy;
+    friend void PrintTo(const TLocaleCase& Case, std::ostream* Out) { *Out << Case.Lang; }
+};
+
+class TLocaleTrayTest : public TTrayTest, public ::testing::WithParamInterface<TLocaleCase> {};
+
+// The shell in a locale whose decimal separator is a comma, the C library's locale among its
+// own: each figure carries that separator once, its digits those of the C locale.
+TEST_P(TLocaleTrayTest, TheCaptionsFiguresCarryTheLocalesSeparator) {
+    const TLocaleCase& Case = GetParam();
+    const std::string Locales = RunDir() + "/locales";
+    ASSERT_EQ(MakeLocale(Locales, Case.Lang), "decimal_point=\",\"\n");
+    TConfigOptions Options;
+    Options.Log = "daemon.log";
+    TEnv Env = kFastTicks;
+    Env.insert({{"LANG", Case.Lang},
+                {"LC_ALL", ""},
+                {"LC_NUMERIC", ""},
+                {"LC_MESSAGES", ""},
+                {"LANGUAGE", ""},
+                {"LOCPATH", Locales},
+                {"XDG_CONFIG_HOME", RunDir() + "/config"}});
+    StartShell(ConfigText(Options, ProxyPort), /*CreateClientLog=*/true, Env);
+    ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
+
+    // 1000 compressed bytes of 3528: 71.655... per cent.
+    AppendFile(Shell->PathOf("client.log"),
+               "[" + LogDate(0) + " 21:15:07] ACCT: a:b:600:400:3000:528\n");
+    TStatus Status;
+    Shell->WaitStatus(
+        [&](const TStatus& S) { return S.Caption("Uncompressed1") == Case.Uncompressed; }, Status);
+    EXPECT_EQ(Status.Caption("Balance0001"), Case.Balance) << Status.Raw;
+    EXPECT_EQ(Status.Caption("CompressedIn1"), Case.CompressedIn);
+    EXPECT_EQ(Status.Caption("CompressedOut1"), Case.CompressedOut);
+    EXPECT_EQ(Status.Caption("Uncompressed1"), Case.Uncompressed);
+    EXPECT_EQ(Status.Caption("Economy1"), Case.Economy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommaLocales, TLocaleTrayTest,
+    ::testing::Values(TLocaleCase{"ru_RU.UTF-8", "Баланс: 2,4691", "Сжато входящих: 600",
+                                  "Сжато исходящих: 400", "Без сжатия: 3528", "Экономия: 71,66%"},
+                      TLocaleCase{"de_DE.UTF-8", "Balance: 2,4691", "Compressed In: 600",
+                                  "Compressed Out: 400", "Uncompressed: 3528", "Economy: 71,66%"}),
+    [](const ::testing::TestParamInfo<TLocaleCase>& Info) {
+        const std::string Name = Info.param.Lang;
+        return Name.substr(0, Name.find('.'));
+    });
 
 }  // namespace
 }  // namespace nuvaro
