@@ -1,6 +1,7 @@
 #include "info/LogFileFingerprint.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace nuvaro {
 
@@ -21,6 +22,22 @@ std::string ReadUpTo(const TLogFile& File, size_t Want, int64_t Position, const 
     }
     Bytes.resize(Got);
     return Bytes;
+}
+
+// Whether File holds Expected (at most kFingerprintBytes) at Position, read into a buffer of its
+// own: a pass checks this for every block it reads.
+bool Holds(const TLogFile& File, std::string_view Expected, int64_t Position,
+           const std::string& Path) {
+    char Bytes[kFingerprintBytes];
+    size_t Got = 0;
+    while (Got < Expected.size()) {
+        const size_t Now = File.ReadAt(Bytes + Got, Expected.size() - Got,
+                                       Position + static_cast<int64_t>(Got), Path);
+        // A file cut below Position reads short here, and so does not match.
+        if (Now == 0) return false;
+        Got += Now;
+    }
+    return std::memcmp(Bytes, Expected.data(), Expected.size()) == 0;
 }
 
 }  // namespace
@@ -49,9 +66,8 @@ void TLogFileFingerprint::Take(const TLogFile& File, int64_t Position, const std
 
 bool TLogFileFingerprint::Matches(const TLogFile& File, int64_t Position,
                                   const std::string& Path) const {
-    // A file cut below Position reads short here, and so does not match.
-    return ReadUpTo(File, Head.size(), 0, Path) == Head &&
-           ReadUpTo(File, Tail.size(), Position - static_cast<int64_t>(Tail.size()), Path) == Tail;
+    return Holds(File, Head, 0, Path) &&
+           Holds(File, Tail, Position - static_cast<int64_t>(Tail.size()), Path);
 }
 
 }  // namespace nuvaro

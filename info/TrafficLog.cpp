@@ -108,6 +108,15 @@ bool TTrafficLog::ReadOpenFile(const TDate& Today, size_t MaxBytes) {
         const size_t Got = File.ReadAt(Block.data(), Want, Position, FilePath);
         // Cut while the pass went on: the next pass sees it.
         if (Got == 0) break;
+        if (BlockRead) BlockRead();
+        // Cut in place and written again before the block was read, or since: its bytes may be
+        // the new log's, which is read from its start. Checked before the block counts, so that
+        // no line counts twice.
+        if (!Fingerprint.Matches(File, Position, FilePath)) {
+            StartOver();
+            PassEnd = File.Size(FilePath);
+            continue;
+        }
         const std::string_view Read(Block.data(), Got);
         ReadBlock(Read, Today);
         Advance(Read);

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "info/ByteIndex.h"
@@ -93,7 +95,9 @@ public:
     // not open (nothing to show). A line whose date cannot be read ends the pass with
     // EConvertError, the read position just behind that line. A last line without its LF yet is
     // held until its LF arrives. A log cut in place (below the read position, or written again
-    // past it: the bytes read last are no longer there) is read again from its start.
+    // past it: the bytes read last are no longer there) is read again from its start, also when
+    // the cut comes while the pass reads it: each block read is checked before its lines count,
+    // so that no line counts twice.
     // When the path names another file than the one followed (the log was rotated: renamed or
     // deleted, and a new one started), the rest of the old file is read, then the new one from
     // its start; while no file has the name, the old one is followed.
@@ -103,7 +107,8 @@ public:
     // each call reads about MaxBytes (at least one block, at most one block more) and returns
     // true once the pass has ended, at once when the log is not open. A pass reads up to where
     // the log reached when it began; its totals are those of Read once it has ended. Each step
-    // first checks that the log was not cut in place meanwhile. A call that raises ends its pass.
+    // first checks that the log was not cut in place meanwhile, and so does each block it reads.
+    // A call that raises ends its pass.
     bool ReadStep(const TDate& Today, size_t MaxBytes);
 
     int64_t CompressedInTotal() const { return Totals[0]; }
@@ -112,6 +117,10 @@ public:
     int64_t UncompressedTotalB() const { return Totals[3]; }
 
     TTrafficCaptions Captions(char DecimalSeparator) const;
+
+    // Hook runs right after each block is read from the log, before its lines count: the tests'
+    // seam for a log that changes while a pass reads it.
+    void OnBlockRead(std::function<void()> Hook) { BlockRead = std::move(Hook); }
 
 private:
     // Which file the pass is in: the one followed when it began, or the new one under the name.
@@ -144,6 +153,7 @@ private:
     std::string CachedDateText;
     TDate CachedToday;
     bool CachedIsToday = false;
+    std::function<void()> BlockRead;
 };
 
 // (1 - CompressedSum / UncompressedSum) * 100 with two decimals and "%" (one rounding of the exact

@@ -215,6 +215,46 @@ TEST_F(TrafficLogTest, ACutInTheMiddleOfASteppedPassIsNoticedAtTheNextStep) {
     EXPECT_EQ(Log.CompressedOutTotal(), NewLines);
 }
 
+// A log cut in place and written again while a pass reads it, between two of its blocks: what
+// was read after the cut does not count, and the new log is read from its start, each of its
+// lines once.
+TEST_F(TrafficLogTest, ALogCutWhileAPassReadsItCountsEachNewLineOnce) {
+    struct TCase {
+        const char* Name;
+        int CutAfterBlock;  // the log is cut and written again right after this block was read
+        int NewLines;
+        size_t StepBytes;
+    };
+    const TCase Cases[] = {
+        {"after the first block, refilled past the old position", 1, 40000, SIZE_MAX},
+        {"after the third block, in steps of four blocks", 3, 40000, 4 * 64 * 1024},
+        {"after the fifth block, in steps of two blocks", 5, 40000, 2 * 64 * 1024},
+        {"after the third block, refilled short of where it was read", 3, 1000, SIZE_MAX},
+    };
+    constexpr int OldLines = 20000;  // some ten blocks
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Dir.Write("client.log", "");
+        TTrafficLog Cut;
+        Cut.Open(LogPath);
+        Append(NumberedLines(OldLines, OldFields));
+        int Blocks = 0;
+        Cut.OnBlockRead([&] {
+            if (++Blocks != Case.CutAfterBlock) return;
+            std::filesystem::resize_file(LogPath, 0);
+            Append(NumberedLines(Case.NewLines, NewFields));
+        });
+        while (!Cut.ReadStep(Day, Case.StepBytes)) {
+        }
+        ASSERT_TRUE(Cut.Read(Day));
+        EXPECT_LT(Cut.CompressedInTotal(), OldLines);
+        EXPECT_EQ(Cut.CompressedOutTotal(), Case.NewLines);
+        Append(NumberedLines(1, NewFields));
+        ASSERT_TRUE(Cut.Read(Day));
+        EXPECT_EQ(Cut.CompressedOutTotal(), Case.NewLines + 1);
+    }
+}
+
 // A pass in steps reads a little at a time and ends where the log reached when it began; what
 // came meanwhile is the next pass's.
 TEST_F(TrafficLogTest, ASteppedPassEndsWhereTheLogReachedWhenItBegan) {
