@@ -1,41 +1,68 @@
 #include "shell/ProgramSettings.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace nuvaro {
 
 namespace {
 
-const QString kLimitBytes = QStringLiteral("history/limitBytes");
-const QString kLimitStartDay = QStringLiteral("history/limitStartDay");
-const QString kNoticeMonth = QStringLiteral("history/noticeMonthStart");
-const QString kNoticeLimitBytes = QStringLiteral("history/noticeLimitBytes");
-const QString kNoticeTold = QStringLiteral("history/noticeTold");
-const QString kProxyForAll = QStringLiteral("proxy/useForAllApplications");
-const QString kLanguage = QStringLiteral("general/language");
+const std::string kLimitBytes = "history/limitBytes";
+const std::string kLimitStartDay = "history/limitStartDay";
+const std::string kNoticeMonth = "history/noticeMonthStart";
+const std::string kNoticeLimitBytes = "history/noticeLimitBytes";
+const std::string kNoticeTold = "history/noticeTold";
+const std::string kProxyForAll = "proxy/useForAllApplications";
+const std::string kLanguage = "program/language";
+// Where earlier versions kept the language: they wrote the group "general", which Qt keeps as
+// "[%General]" and reads back as "General".
+const std::string kEarlierLanguage = "General/language";
+
+// Far larger than any file the program writes (a few hundred bytes): such a file is not read.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+std::string ValueOf(const TSettingsValues& Values, const std::string& Key) {
+    const auto Found = Values.find(Key);
+    return Found != Values.end() ? Found->second : std::string();
+}
 
 // A whole number within [Low, High], or Default.
-qulonglong Number(const QSettings& File, const QString& Key, qulonglong Low, qulonglong High,
-                  qulonglong Default) {
+qulonglong Number(const TSettingsValues& Values, const std::string& Key, qulonglong Low,
+                  qulonglong High, qulonglong Default) {
     bool Ok = false;
-    const qulonglong Value = File.value(Key).toString().toULongLong(&Ok);
+    const qulonglong Value = QString::fromStdString(ValueOf(Values, Key)).toULongLong(&Ok);
     return Ok && Value >= Low && Value <= High ? Value : Default;
 }
 
-QString DateText(const TDate& Date) {
-    return QDate(Date.Year, Date.Month, Date.Day).toString(Qt::ISODate);
+std::string DateText(const TDate& Date) {
+    return QDate(Date.Year, Date.Month, Date.Day).toString(Qt::ISODate).toStdString();
 }
 
-TDate DateOf(const QString& Text) {
-    const QDate Date = QDate::fromString(Text, Qt::ISODate);
+TDate DateOf(const std::string& Text) {
+    const QDate Date = QDate::fromString(QString::fromStdString(Text), Qt::ISODate);
     if (!Date.isValid()) return {};
     return {Date.year(), Date.month(), Date.day()};
+}
+
+// The values of the file at Path; none when it is no regular file, is far too large or does not
+// read. Nothing else is opened: a FIFO would hold the open until some writer came.
+std::optional<TSettingsValues> ReadValues(const QString& Path) {
+    const QFileInfo Info(Path);
+    if (!Info.isFile() || Info.size() > kMaxFileBytes) return std::nullopt;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray Bytes = File.read(kMaxFileBytes + 1);
+    if (File.error() != QFileDevice::NoError || Bytes.size() > kMaxFileBytes) return std::nullopt;
+    return ParseSettingsText(
+        std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
 }
 
 // The file that did not read keeps its bytes under a name no later run takes.
@@ -47,20 +74,42 @@ QString SetAside(const QString& Path) {
     return QFile::rename(Path, Aside) ? Aside : QString();
 }
 
+// Replaces the file at Path with Text, atomically: when it fails, the file before stays whole.
+// The system's reason when it fails, else empty.
+QString Save(const QString& Path, const std::string& Text) {
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QSaveFile File(Path);
+    // Unbuffered, each write's count is seen: a buffered file takes the short write of a full
+    // disk for a whole one and replaces the file with the part.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return File.errorString();
+    const auto Size = static_cast<qint64>(Text.size());
+    for (qint64 Done = 0; Done < Size;) {
+        // After a short write, the next one fails with the reason.
+        const qint64 Wrote = File.write(Text.data() + Done, Size - Done);
+        if (Wrote <= 0) return File.errorString();
+        Done += Wrote;
+    }
+    return File.commit() ? QString() : File.errorString();
+}
+
 }  // namespace
 
-TProgramSettings::TProgramSettings(const QString& Path) {
-    if (Path.isEmpty()) return;
-    File = std::make_unique<QSettings>(Path, QSettings::IniFormat);
-    File->allKeys();
-    if (File->status() == QSettings::NoError) {
-        Read();
+TProgramSettings::TProgramSettings(const QString& FilePath) {
+    if (FilePath.isEmpty()) return;
+    if (!QFileInfo::exists(FilePath)) {
+        Path = FilePath;
         return;
     }
-    File.reset();
-    const QString Aside = SetAside(Path);
-    LoadProblem = {Path, Aside};
-    if (!Aside.isEmpty()) File = std::make_unique<QSettings>(Path, QSettings::IniFormat);
+    if (std::optional<TSettingsValues> Read = ReadValues(FilePath)) {
+        Path = FilePath;
+        Values = std::move(*Read);
+        TakeValues();
+        return;
+    }
+    const QString Aside = SetAside(FilePath);
+    LoadProblem = {FilePath, Aside};
+    // A file that could not be set aside is never written over.
+    if (!Aside.isEmpty()) Path = FilePath;
 }
 
 TProgramSettings::~TProgramSettings() = default;
@@ -69,65 +118,70 @@ QString TProgramSettings::TakeLoadProblem() {
     // Told in the language installed by then, which the file itself may have chosen.
     const std::optional<std::pair<QString, QString>> Problem = std::exchange(LoadProblem, {});
     if (!Problem) return {};
-    const auto& [Path, Aside] = *Problem;
+    const auto& [File, Aside] = *Problem;
     if (Aside.isEmpty())
         return QCoreApplication::translate(
                    "Messages",
                    "The settings file %1 does not read; the defaults are used for this run.")
-            .arg(Path);
+            .arg(File);
     return QCoreApplication::translate(
                "Messages",
                "The settings file %1 did not read; it was kept as %2 and the defaults "
                "are used.")
-        .arg(Path, Aside);
+        .arg(File, Aside);
+}
+
+void TProgramSettings::TakeValues() {
+    // The language moves to its own place once; the next write keeps it only there.
+    auto Earlier = Values.extract(kEarlierLanguage);
+    if (Earlier && !Values.contains(kLanguage)) Values[kLanguage] = std::move(Earlier.mapped());
+    Limit = {Number(Values, kLimitBytes, 0, UINT64_MAX, 0),
+             static_cast<int>(Number(Values, kLimitStartDay, 1, 31, 1))};
+    Notices.MonthStart = DateOf(ValueOf(Values, kNoticeMonth));
+    Notices.LimitBytes = Number(Values, kNoticeLimitBytes, 0, UINT64_MAX, 0);
+    const qulonglong Told = Number(Values, kNoticeTold, 0, 100, 0);
+    Notices.Told = Told == 100  ? ELimitNotice::Percent100
+                   : Told == 80 ? ELimitNotice::Percent80
+                                : ELimitNotice::None;
+    ProxyForAll = Number(Values, kProxyForAll, 0, 1, 0) == 1;
+    Language = LanguageChoiceFromKey(ValueOf(Values, kLanguage)).value_or(ELanguageChoice::System);
 }
 
 void TProgramSettings::SetMonthlyLimit(const TMonthlyLimit& NewLimit) {
     Limit = NewLimit;
-    if (!File) return;
-    File->setValue(kLimitBytes, QString::number(NewLimit.Bytes));
-    File->setValue(kLimitStartDay, NewLimit.StartDay);
-    File->sync();
-}
-
-void TProgramSettings::Read() {
-    Limit = {Number(*File, kLimitBytes, 0, UINT64_MAX, 0),
-             static_cast<int>(Number(*File, kLimitStartDay, 1, 31, 1))};
-    Notices.MonthStart = DateOf(File->value(kNoticeMonth).toString());
-    Notices.LimitBytes = Number(*File, kNoticeLimitBytes, 0, UINT64_MAX, 0);
-    const qulonglong Told = Number(*File, kNoticeTold, 0, 100, 0);
-    Notices.Told = Told == 100  ? ELimitNotice::Percent100
-                   : Told == 80 ? ELimitNotice::Percent80
-                                : ELimitNotice::None;
-    ProxyForAll = Number(*File, kProxyForAll, 0, 1, 0) == 1;
-    Language = LanguageChoiceFromKey(File->value(kLanguage).toString().toStdString())
-                   .value_or(ELanguageChoice::System);
+    Values[kLimitBytes] = std::to_string(NewLimit.Bytes);
+    Values[kLimitStartDay] = std::to_string(NewLimit.StartDay);
+    Write();
 }
 
 void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
     Notices = State;
-    if (!File) return;
-    File->setValue(kNoticeMonth, DateText(State.MonthStart));
-    File->setValue(kNoticeLimitBytes, QString::number(State.LimitBytes));
-    File->setValue(kNoticeTold, State.Told == ELimitNotice::Percent100  ? 100
-                                : State.Told == ELimitNotice::Percent80 ? 80
-                                                                        : 0);
-    File->sync();
+    Values[kNoticeMonth] = DateText(State.MonthStart);
+    Values[kNoticeLimitBytes] = std::to_string(State.LimitBytes);
+    Values[kNoticeTold] = State.Told == ELimitNotice::Percent100  ? "100"
+                          : State.Told == ELimitNotice::Percent80 ? "80"
+                                                                  : "0";
+    Write();
 }
 
 void TProgramSettings::SetUseProxyForAllApplications(bool On) {
     ProxyForAll = On;
-    if (!File) return;
-    File->setValue(kProxyForAll, On ? 1 : 0);
-    File->sync();
+    Values[kProxyForAll] = On ? "1" : "0";
+    Write();
 }
 
 void TProgramSettings::SetLanguage(ELanguageChoice Choice) {
     Language = Choice;
-    if (!File) return;
-    const std::string_view Key = LanguageChoiceKey(Choice);
-    File->setValue(kLanguage, QString::fromUtf8(Key.data(), static_cast<qsizetype>(Key.size())));
-    File->sync();
+    Values[kLanguage] = LanguageChoiceKey(Choice);
+    Write();
+}
+
+void TProgramSettings::Write() {
+    if (Path.isEmpty()) return;
+    const QString Reason = Save(Path, SettingsText(Values));
+    if (Reason.isEmpty() || WriteFailureTold) return;
+    WriteFailureTold = true;
+    emit WriteFailed(Path, Reason);
 }
 
 }  // namespace nuvaro

@@ -1,25 +1,28 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "history/Billing.h"
 #include "info/Language.h"
-
-class QSettings;
+#include "info/ProgramSettingsText.h"
 
 namespace nuvaro {
 
 // The program's own choices, kept in its settings file (INI), never in the daemon's nuvaro.conf.
-// A file that does not read is set aside under a name of its own (never deleted), the defaults
-// are used, and the user is told once. A value that does not read is taken as its default.
-class TProgramSettings {
+// A file that does not read, is no regular file or is far larger than any the program writes is
+// set aside under a name of its own (never deleted, never opened), the defaults are used, and
+// the user is told once. A value that does not read is taken as its default. Each choice
+// replaces the file atomically.
+class TProgramSettings : public QObject {
+    Q_OBJECT
+
 public:
     // Path: the settings file; empty keeps the settings for this run only.
     explicit TProgramSettings(const QString& Path);
-    ~TProgramSettings();
+    ~TProgramSettings() override;
 
     // What the user is to be told about the file (it did not read and was set aside), once;
     // empty when nothing.
@@ -41,10 +44,20 @@ public:
     ELanguageChoice LanguageChoice() const { return Language; }
     void SetLanguage(ELanguageChoice Choice);
 
-private:
-    void Read();
+signals:
+    // A choice could not be written to File, for the system's Reason. Sent once a run; the
+    // choice holds until the program ends.
+    void WriteFailed(const QString& File, const QString& Reason);
 
-    std::unique_ptr<QSettings> File;
+private:
+    void TakeValues();
+    void Write();
+
+    // The file; empty when nothing is written.
+    QString Path;
+    // What the file holds, keys of other versions of the program included.
+    TSettingsValues Values;
+    bool WriteFailureTold = false;
     // The file that did not read, and where it was set aside (empty when it could not be).
     std::optional<std::pair<QString, QString>> LoadProblem;
     TMonthlyLimit Limit;

@@ -52,6 +52,8 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
                   kProxyRecordFile) {
     Tray->setIcon(IdleIcon);
     connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
+    connect(&Seams.ProgramSettings, &TProgramSettings::WriteFailed, this,
+            &TShellForm::TellSettingsNotWritten);
     ApplyLanguage();
     ShowTodayInToolTip();
     connect(&HistoryKeeper, &THistoryKeeper::Changed, this, &TShellForm::HistoryChanged);

@@ -169,6 +169,9 @@ private:
     void ApplyLanguage();
     // Every text the shell has put up itself, again in the language now installed.
     void Retranslate();
+    // A choice that the settings file could not keep: the user is told in a box, in its turn.
+    void TellSettingsNotWritten(const QString& File, const QString& Reason);
+    QCoro::Task<> ShowSettingsNotWritten(QString File, QString Reason);
     void ShowSystemProxyReason();
 
     TSettings Settings;

@@ -77,6 +77,22 @@ void TShellForm::ApplyLanguage() {
         ChosenLanguage(Seams.ProgramSettings.LanguageChoice(), SystemLanguage(Environment)));
 }
 
+void TShellForm::TellSettingsNotWritten(const QString& File, const QString& Reason) {
+    // A box of its own: the choice may have been made in another command's middle, or outside
+    // any command.
+    Commands.Post([this, File, Reason] {
+        return Guarded([this, File, Reason] { return ShowSettingsNotWritten(File, Reason); });
+    });
+}
+
+QCoro::Task<> TShellForm::ShowSettingsNotWritten(QString File, QString Reason) {
+    // In the language installed by its turn, which the choice itself may have changed.
+    ShowMessageText(
+        tr("The settings file %1 cannot be written (%2); the choice holds until the program ends.")
+            .arg(File, Reason));
+    co_return;
+}
+
 void TShellForm::Retranslate() {
     Menu.Retranslate();
     ShowTodayInToolTip();

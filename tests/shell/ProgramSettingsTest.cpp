@@ -1,8 +1,19 @@
 // The program's own settings file: kept across runs, never in the way of a start.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <QObject>
+#include <QSettings>
 #include <QString>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "shell/ProgramSettings.h"
 #include "support/TempDir.h"
@@ -13,6 +24,37 @@ namespace {
 QString Q(const std::string& Text) {
     return QString::fromStdString(Text);
 }
+
+// Where the file at Dir's "nuvaro-shell.conf" was set aside; empty when it was not.
+std::string AsideOf(const TTempDir& Dir) {
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path))
+        if (Entry.path().filename().string().starts_with("nuvaro-shell.conf.unreadable-"))
+            return Entry.path().string();
+    return {};
+}
+
+// Refuses this process every byte of a file past Bytes while it lives, as a full disk refuses
+// them; root included.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) {
+        getrlimit(RLIMIT_FSIZE, &Old);
+        const rlimit New{Bytes, Old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &New);
+        // The write then fails with EFBIG instead of ending the process.
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
 
 // What one run sets, the next reads; the folder is made when missing.
 TEST(ProgramSettingsTest, WhatIsSetIsReadByTheNextRun) {
@@ -26,14 +68,124 @@ TEST(ProgramSettingsTest, WhatIsSetIsReadByTheNextRun) {
         EXPECT_EQ(Settings.MonthlyLimit(), TMonthlyLimit{});
         EXPECT_EQ(Settings.LimitNotices(), TLimitNoticeState{});
         EXPECT_FALSE(Settings.UseProxyForAllApplications());
+        EXPECT_EQ(Settings.LanguageChoice(), ELanguageChoice::System);
         Settings.SetMonthlyLimit(Limit);
         Settings.SetLimitNotices(Told);
         Settings.SetUseProxyForAllApplications(true);
+        Settings.SetLanguage(ELanguageChoice::Russian);
     }
     TProgramSettings Next(Q(Path));
     EXPECT_EQ(Next.MonthlyLimit(), Limit);
     EXPECT_EQ(Next.LimitNotices(), Told);
     EXPECT_TRUE(Next.UseProxyForAllApplications());
+    EXPECT_EQ(Next.LanguageChoice(), ELanguageChoice::Russian);
+    Next.SetLanguage(ELanguageChoice::English);
+    EXPECT_EQ(TProgramSettings(Q(Path)).LanguageChoice(), ELanguageChoice::English);
+}
+
+// The language where an earlier version kept it (a group that Qt reads back under another name)
+// is still the user's choice, also after the file has been written again.
+TEST(ProgramSettingsTest, TheLanguageWhereAnEarlierVersionKeptItIsRead) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        ELanguageChoice Language;
+    } Cases[] = {
+        {"the earlier place", "[%General]\nlanguage=ru\n", ELanguageChoice::Russian},
+        {"both places", "[%General]\nlanguage=ru\n[program]\nlanguage=en\n",
+         ELanguageChoice::English},
+        {"neither", "[history]\nlimitBytes=5\n", ELanguageChoice::System},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempDir Dir;
+        const std::string Path = Dir.Write("nuvaro-shell.conf", Case.Text);
+        TProgramSettings First(Q(Path));
+        EXPECT_EQ(First.LanguageChoice(), Case.Language);
+        First.SetMonthlyLimit({7000, 2});
+        const TProgramSettings Next(Q(Path));
+        EXPECT_EQ(Next.LanguageChoice(), Case.Language);
+        EXPECT_EQ(Next.MonthlyLimit(), (TMonthlyLimit{7000, 2}));
+    }
+}
+
+// A choice that cannot be written holds for the run, the file on disk stays whole, and the user
+// is told once which file and why.
+TEST(ProgramSettingsTest, AChoiceThatCannotBeWrittenIsToldOnceAndHeldForTheRun) {
+    const struct {
+        const char* Name;
+        const char* Place;  // the settings file, under the test's folder
+        int Reason;
+        bool FullDisk;
+    } Cases[] = {
+        // The tests run as root, whom no permission bits stop: a regular file where the folder
+        // would be refuses everyone.
+        {"its folder cannot be made", "config/nuvaro/nuvaro-shell.conf", ENOTDIR, false},
+        {"the disk takes no more bytes", "nuvaro-shell.conf", EFBIG, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempDir Dir;
+        Dir.Write("config", "");
+        const std::string Path = Dir.Write("nuvaro-shell.conf", "[history]\nlimitBytes=5\n");
+        const std::string Place = Dir.File(Case.Place);
+        const std::string Before = TTempDir::Read(Place);
+        TProgramSettings Settings(Q(Place));
+        std::vector<std::pair<QString, QString>> Told;
+        QObject::connect(&Settings, &TProgramSettings::WriteFailed,
+                         [&Told](const QString& File, const QString& Reason) {
+                             Told.emplace_back(File, Reason);
+                         });
+        {
+            std::optional<TFileSizeLimit> Full;
+            if (Case.FullDisk) Full.emplace(16);
+            Settings.SetUseProxyForAllApplications(true);
+            Settings.SetLanguage(ELanguageChoice::Russian);
+        }
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_EQ(Told.front().first, Q(Place));
+        EXPECT_EQ(Told.front().second, QString::fromLocal8Bit(std::strerror(Case.Reason)));
+        EXPECT_TRUE(Settings.UseProxyForAllApplications());
+        EXPECT_EQ(Settings.LanguageChoice(), ELanguageChoice::Russian);
+        EXPECT_EQ(TTempDir::Read(Place), Before);
+        EXPECT_EQ(TTempDir::Read(Path), "[history]\nlimitBytes=5\n");
+        EXPECT_FALSE(TProgramSettings(Q(Place)).UseProxyForAllApplications());
+    }
+}
+
+// A settings file that is no regular file, or far larger than any the program writes, is set
+// aside without being read: neither can hang the start or stop its event loop.
+TEST(ProgramSettingsTest, AFileThatIsNoRegularFileOrFarTooLargeIsSetAsideUnread) {
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+    } Cases[] = {
+        {"a FIFO", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }},
+        {"a file of 4 MiB",
+         [](const std::string& Path) {
+             std::ofstream(Path, std::ios::binary)
+                 << "[history]\nlimitBytes=5\n" + std::string(4 << 20, '\n');
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempDir Dir;
+        const std::string Path = Dir.File("nuvaro-shell.conf");
+        Case.Make(Path);
+        const auto Kind = std::filesystem::status(Path).type();
+        TProgramSettings Settings(Q(Path));
+        EXPECT_EQ(Settings.MonthlyLimit(), TMonthlyLimit{});
+        const QString Problem = Settings.TakeLoadProblem();
+        const std::string Aside = AsideOf(Dir);
+        ASSERT_FALSE(Aside.empty()) << Problem.toStdString();
+        EXPECT_EQ(std::filesystem::status(Aside).type(), Kind);
+        EXPECT_TRUE(Problem.contains(Q(Path)) && Problem.contains(Q(Aside)))
+            << Problem.toStdString();
+
+        Settings.SetMonthlyLimit({1000, 5});
+        EXPECT_EQ(TProgramSettings(Q(Path)).MonthlyLimit(), (TMonthlyLimit{1000, 5}));
+    }
 }
 
 // A file that does not read keeps its bytes under another name; the run goes on with defaults,
@@ -48,16 +200,45 @@ TEST(ProgramSettingsTest, AFileThatDoesNotReadIsSetAsideAndTheDefaultsUsed) {
     EXPECT_TRUE(Problem.contains(Q(Path))) << Problem.toStdString();
     EXPECT_EQ(Settings.TakeLoadProblem(), "");
 
-    std::string Aside;
-    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path))
-        if (Entry.path().filename().string().starts_with("nuvaro-shell.conf.unreadable-"))
-            Aside = Entry.path().string();
+    const std::string Aside = AsideOf(Dir);
     ASSERT_FALSE(Aside.empty());
     EXPECT_EQ(TTempDir::Read(Aside), Bytes);
     EXPECT_TRUE(Problem.contains(Q(Aside))) << Problem.toStdString();
 
     Settings.SetMonthlyLimit({1000, 5});
     EXPECT_EQ(TProgramSettings(Q(Path)).MonthlyLimit(), (TMonthlyLimit{1000, 5}));
+}
+
+// A file as Qt wrote it on Windows or as a user edited it reads the same; written again, it keeps
+// the keys that this version does not know, and Qt's own reader (an earlier version's) reads it.
+TEST(ProgramSettingsTest, AFileAsQtOrAUserWroteItIsReadAndWrittenBackWhole) {
+    const struct {
+        const char* Name;
+        std::string Text;
+    } Cases[] = {
+        {"Qt on Windows",
+         "[General]\r\ntheme=dark\r\n[history]\r\nlimitBytes=2048\r\n"
+         "limitStartDay=15\r\n[window]\r\nwidth=640\r\n"},
+        {"by hand",
+         "\xEF\xBB\xBF; the user's own\ntheme = dark\n\n[window]\nwidth=640\n"
+         "[history]\n  limitBytes = 2048 \n# the first day\nlimitStartDay=15\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempDir Dir;
+        const std::string Path = Dir.Write("nuvaro-shell.conf", Case.Text);
+        TProgramSettings Settings(Q(Path));
+        EXPECT_EQ(Settings.MonthlyLimit(), (TMonthlyLimit{2048, 15}));
+        Settings.SetUseProxyForAllApplications(true);
+        Settings.SetLanguage(ELanguageChoice::Russian);
+        const QSettings Qt(Q(Path), QSettings::IniFormat);
+        EXPECT_EQ(Qt.status(), QSettings::NoError);
+        EXPECT_EQ(Qt.value("theme").toString(), "dark");
+        EXPECT_EQ(Qt.value("window/width").toInt(), 640);
+        EXPECT_EQ(Qt.value("history/limitBytes").toInt(), 2048);
+        EXPECT_EQ(Qt.value("proxy/useForAllApplications").toInt(), 1);
+        EXPECT_EQ(Qt.value("program/language").toString(), "ru");
+    }
 }
 
 // A value edited by hand that makes no sense is taken as its default, the others as they are.
