@@ -86,7 +86,7 @@ TOKRightDlg::TOKRightDlg(QWidget* Parent) : QDialog(Parent) {
 }
 
 void TOKRightDlg::Retranslate() {
-    setWindowTitle(tr("Config Parameters"));
+    setWindowTitle(tr(Title));
     // The notice is three lines of the form's own, each placed where the form has it.
     const std::pair<QLabel*, const char*> Notice[] = {
         {Label6, QT_TR_NOOP("Внимание! Если вы используете nuvaro со спутниковым соединением ")},

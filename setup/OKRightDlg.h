@@ -18,6 +18,9 @@ class TOKRightDlg : public QDialog {
     Q_OBJECT
 
 public:
+    // The title before translation; --status names the dialog by it in every language.
+    static constexpr const char* Title = QT_TR_NOOP("Config Parameters");
+
     explicit TOKRightDlg(QWidget* Parent = nullptr);
 
     // The dialog's state as the configuration takes it: selections and Windows-1251 texts.

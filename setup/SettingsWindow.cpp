@@ -117,7 +117,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
 }
 
 void TSettingsWindow::Retranslate() {
-    setWindowTitle(tr("Settings"));
+    setWindowTitle(tr(Title));
     ShowPassword->setText(tr("S&how"));
     ShowPassword->setAccessibleName(tr("Show the password"));
     Fields->PlaceBesidePassword(ShowPassword);

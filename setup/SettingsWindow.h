@@ -28,6 +28,9 @@ class TSettingsWindow : public QDialog {
     Q_OBJECT
 
 public:
+    // The title before translation; --status names the window by it in every language.
+    static constexpr const char* Title = QT_TR_NOOP("Settings");
+
     explicit TSettingsWindow(QWidget* Parent = nullptr);
 
     // Shows these values as the window's start; no problem is shown.

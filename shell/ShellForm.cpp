@@ -181,12 +181,15 @@ QString TShellForm::StatusLines() const {
                     (Picture == ETrayPicture::RunningIcon ? QStringLiteral("RunningIcon")
                                                           : QStringLiteral("IdleIcon")) +
                     '\n';
-    if (OKRightDlg && OKRightDlg->isVisible())
-        Lines += QStringLiteral("dialog\t") + StatusField(OKRightDlg->windowTitle()) + '\n';
-    if (const QWidget* Window = HistoryWindow1())
-        Lines += QStringLiteral("dialog\t") + StatusField(Window->windowTitle()) + '\n';
-    if (const QWidget* Window = SettingsWindow1())
-        Lines += QStringLiteral("dialog\t") + StatusField(Window->windowTitle()) + '\n';
+    // Each open window by its title before translation: what scripts read is the same in every
+    // language.
+    const std::pair<bool, const char*> Windows[] = {
+        {OKRightDlg && OKRightDlg->isVisible(), TOKRightDlg::Title},
+        {HistoryWindow1() != nullptr, THistoryWindow::Title},
+        {SettingsWindow1() != nullptr, TSettingsWindow::Title},
+    };
+    for (const auto& [Open, Title] : Windows)
+        if (Open) Lines += QStringLiteral("dialog\t") + QString::fromUtf8(Title) + '\n';
     return Lines;
 }
 

@@ -134,7 +134,7 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
 }
 
 void THistoryWindow::Retranslate() {
-    setWindowTitle(tr("Traffic history"));
+    setWindowTitle(tr(Title));
     DaysButton->setText(tr("Last &30 days"));
     MonthsButton->setText(tr("Last 12 &months"));
     ThisMonthBar->setAccessibleName(tr("This month's share of the limit"));

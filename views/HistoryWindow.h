@@ -29,6 +29,8 @@ public:
     // Asks where to save: (parent, caption, suggested path) -> the path, or empty for none.
     using TSaveFileChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
 
+    // The title before translation; --status names the window by it in every language.
+    static constexpr const char* Title = QT_TR_NOOP("Traffic history");
     static constexpr int ShownDayCount = 30;
     static constexpr int ShownMonthCount = 12;
 

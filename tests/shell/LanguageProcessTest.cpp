@@ -1,6 +1,5 @@
-// The real nuvaro_shell in the locales of its users: the menu, a message box and the first-run
-// dialog in the language that the locale's variables name, the names and flags that scripts read
-// the same in each.
+// The real nuvaro_shell in the locales of its users: the menu and a message box in the language
+// that the locale's variables name, the names and flags that scripts read the same in each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +14,6 @@ struct TLocaleCase {
     const char* Statistics;
     const char* Balance;
     const char* CannotStart;
-    const char* Dialog;
 };
 
 class LanguageProcessTest : public ::testing::TestWithParam<TLocaleCase> {
@@ -76,9 +74,10 @@ TEST_P(LanguageProcessTest, TheMenuAndAMessageBoxSpeakTheLocalesLanguage) {
     EXPECT_TRUE(Shell.WaitExit(30s));
 }
 
-TEST_P(LanguageProcessTest, TheFirstRunDialogIsTitledInTheLocalesLanguage) {
+// The dialog's title is in the locale's language; scripts read its name in English.
+TEST_P(LanguageProcessTest, TheFirstRunDialogIsNamedTheSameInEveryLocale) {
     StartShell();
-    const std::string Line = std::string("\ndialog\t") + GetParam().Dialog + "\n";
+    const std::string Line = "\ndialog\tConfig Parameters\n";
     const std::string Status = StatusWith(Line);
     EXPECT_NE(Status.find(Line), std::string::npos) << Status;
     Shell.Stop();
@@ -87,16 +86,12 @@ TEST_P(LanguageProcessTest, TheFirstRunDialogIsTitledInTheLocalesLanguage) {
 // C shows the source texts, Russian its translation, every other language the English one.
 INSTANTIATE_TEST_SUITE_P(
     Locales, LanguageProcessTest,
-    ::testing::Values(TLocaleCase{"C", "Statistics", "Balance: 0.00", "Не могу запустить Nuvaro!!!",
-                                  "Config Parameters"},
-                      TLocaleCase{"en_US.UTF-8", "Statistics", "Balance: 0.00",
-                                  "Cannot start Nuvaro!!!", "Config Parameters"},
-                      TLocaleCase{"ru_RU.UTF-8", "Статистика", "Баланс: 0.00",
-                                  "Не могу запустить Nuvaro!!!", "Параметры конфигурации"},
-                      TLocaleCase{"de_DE.UTF-8", "Statistics", "Balance: 0.00",
-                                  "Cannot start Nuvaro!!!", "Config Parameters"},
-                      TLocaleCase{"uk_UA.UTF-8", "Statistics", "Balance: 0.00",
-                                  "Cannot start Nuvaro!!!", "Config Parameters"}),
+    ::testing::Values(
+        TLocaleCase{"C", "Statistics", "Balance: 0.00", "Не могу запустить Nuvaro!!!"},
+        TLocaleCase{"en_US.UTF-8", "Statistics", "Balance: 0.00", "Cannot start Nuvaro!!!"},
+        TLocaleCase{"ru_RU.UTF-8", "Статистика", "Баланс: 0.00", "Не могу запустить Nuvaro!!!"},
+        TLocaleCase{"de_DE.UTF-8", "Statistics", "Balance: 0.00", "Cannot start Nuvaro!!!"},
+        TLocaleCase{"uk_UA.UTF-8", "Statistics", "Balance: 0.00", "Cannot start Nuvaro!!!"}),
     [](const ::testing::TestParamInfo<TLocaleCase>& Info) {
         std::string Name = Info.param.Lang;
         return Name.substr(0, Name.find('.'));

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "setup/AccountFields.h"
 #include "setup/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
+#include "views/HistoryWindow.h"
 
 namespace nuvaro::test {
 namespace {
@@ -153,6 +155,33 @@ TEST_F(SettingsTest, APortThatCannotBeUsedIsNamedAndNothingIsSaved) {
     LetCommandsRun();
     EXPECT_EQ(Read("nuvaro.conf"), Before);
     EXPECT_FALSE(Saw("stop"));
+}
+
+// In Russian the windows are titled in Russian, and --status names them as in every language.
+TEST_F(SettingsTest, TheStatusNamesOpenWindowsAsInEveryLanguage) {
+    StartWith(kConfig);
+    Translations.Apply(ELanguage::Russian);
+    const struct {
+        const char* Item;
+        const char* Name;
+        const char* Title;
+        std::function<const QWidget*()> Window;
+    } Cases[] = {
+        {"Settings1", "Settings", "Настройки", [this] { return Form().SettingsWindow1(); }},
+        {"TrafficHistory1", "Traffic history", "История трафика",
+         [this] { return Form().HistoryWindow1(); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Item);
+        ASSERT_TRUE(Form().Click(Case.Item).isEmpty());
+        LetCommandsRun();
+        const QWidget* Window = Case.Window();
+        ASSERT_NE(Window, nullptr);
+        EXPECT_EQ(Window->windowTitle(), QString::fromUtf8(Case.Title));
+        const QString Status = Form().StatusLines();
+        EXPECT_NE(Status.indexOf(QStringLiteral("\ndialog\t") + Case.Name + '\n'), -1)
+            << Status.toStdString();
+    }
 }
 
 // A change to what was read from nuvaro.conf.orig lasts this run only: the window says so.
