@@ -21,6 +21,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
 #include "shell/TimerSleeper.h"
+#include "tray/Icons.h"
 #include "tray/PopupMenu.h"
 
 namespace {
@@ -42,10 +43,18 @@ QString ProgramSettingsPath(const TEnvFn& Env) {
     }
 }
 
+// The program's name, and the picture and desktop entry that its windows show in the title bar
+// and the taskbar.
+void NameApplication() {
+    QApplication::setApplicationName("nuvaro_shell");
+    QApplication::setWindowIcon(LoadTrayIcon(IdleIconName));
+    QGuiApplication::setDesktopFileName(QStringLiteral("nuvaro-shell"));
+}
+
 int ShowStartFailure(int Argc, char** Argv, const std::string& Text) {
     std::cerr << Text << std::endl;
     QApplication App(Argc, Argv);
-    QApplication::setApplicationName("nuvaro_shell");
+    NameApplication();
     TMessageBoxes().ShowError(QString::fromStdString(Text));
     return 1;
 }
@@ -70,7 +79,7 @@ int RunTray(int Argc, char** Argv) {
     const TSettings Settings = LoadSettings(GetEnv, InstalledDaemon());
 
     QApplication App(Argc, Argv);
-    QApplication::setApplicationName("nuvaro_shell");
+    NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 
     TCurlGlobal Curl;

@@ -277,7 +277,9 @@ TEST_P(TSwayBarTest, ContextMenuFloatsAtItsNaturalSize) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             const auto Tree = QJsonDocument::fromJson(QByteArray::fromStdString(Sway->Tree()));
-            Menu = WindowOf(Tree.object(), "nuvaro_shell");
+            // The program's windows are named by its desktop entry, which the desktop's
+            // launcher and task list match them with.
+            Menu = WindowOf(Tree.object(), "nuvaro-shell");
             return !Menu.isEmpty();
         },
         20s))

@@ -74,4 +74,18 @@ TXWindow TXConnection::Describe(unsigned long Id) const {
     return Result;
 }
 
+unsigned long TXConnection::PropertyItems(unsigned long Window, const std::string& Name) const {
+    ::Display* D = Dpy(Display_);
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Items = 0;
+    unsigned long After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, Window, XInternAtom(D, Name.c_str(), False), 0, 0x7fffffff, False,
+                           AnyPropertyType, &Type, &Format, &Items, &After, &Data) != Success)
+        return 0;
+    if (Data != nullptr) XFree(Data);
+    return Items;
+}
+
 }  // namespace nuvaro

@@ -28,6 +28,8 @@ public:
     bool SelectionOwned(const std::string& Selection) const;
     // Where the window is and in which top-level window it sits; Exists false when it is gone.
     TXWindow Describe(unsigned long Window) const;
+    // How many items the window's property Name holds; 0 when it has none.
+    unsigned long PropertyItems(unsigned long Window, const std::string& Name) const;
 
 private:
     void* Display_;
