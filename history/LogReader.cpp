@@ -1,6 +1,7 @@
 #include "history/LogReader.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -17,8 +18,10 @@ constexpr size_t kBlockBytes = 1024 * 1024;
 // A block's lines are read a stretch at a time, each with an index of its own.
 constexpr size_t kStretchBytes = 64 * 1024;
 
-uint64_t Fnv1a(std::string_view Bytes) {
-    uint64_t Hash = 14695981039346656037ull;
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+
+// FNV-1a of Bytes, following the bytes that gave Hash.
+uint64_t Fnv1a(uint64_t Hash, std::string_view Bytes) {
     for (const char C : Bytes) {
         Hash ^= static_cast<unsigned char>(C);
         Hash *= 1099511628211ull;
@@ -67,7 +70,7 @@ bool THistoryLogReader::Step(THistory& History, const TDate& Today, size_t MaxBy
 void THistoryLogReader::BeginFile(THistory& History) {
     const auto Size = static_cast<uint64_t>(File.Size(Path));
     TLogGeneration& Log = History.Log;
-    if (Log.HeadLength > 0 && (Size < Log.HeadLength || HeadHash(Log.HeadLength) != Log.HeadHash)) {
+    if (Size < Log.HeadLength || !HoldsHead(Log)) {
         History.Settle();
         SkippingLongLine = false;
     }
@@ -86,16 +89,21 @@ void THistoryLogReader::BeginFile(THistory& History) {
 }
 
 uint64_t THistoryLogReader::HeadHash(uint64_t Length) {
-    std::string Head(static_cast<size_t>(Length), '\0');
-    size_t Done = 0;
-    while (Done < Head.size()) {
-        const size_t Got =
-            File.ReadAt(Head.data() + Done, Head.size() - Done, static_cast<int64_t>(Done), Path);
+    // Read into a buffer of its own: every block a pass reads checks the head.
+    std::array<char, kHeadBytes> Bytes;
+    uint64_t Hash = kFnvOffset;
+    for (uint64_t Done = 0; Done < Length;) {
+        const auto Want = static_cast<size_t>(std::min<uint64_t>(Bytes.size(), Length - Done));
+        const size_t Got = File.ReadAt(Bytes.data(), Want, static_cast<int64_t>(Done), Path);
         if (Got == 0) break;
+        Hash = Fnv1a(Hash, std::string_view(Bytes.data(), Got));
         Done += Got;
     }
-    Head.resize(Done);
-    return Fnv1a(Head);
+    return Hash;
+}
+
+bool THistoryLogReader::HoldsHead(const TLogGeneration& Log) {
+    return Log.HeadLength == 0 || HeadHash(Log.HeadLength) == Log.HeadHash;
 }
 
 bool THistoryLogReader::StepOpenFile(THistory& History, const TDate& Today, size_t MaxBytes) {
@@ -108,6 +116,16 @@ bool THistoryLogReader::StepOpenFile(THistory& History, const TDate& Today, size
             File.ReadAt(Block.data(), Want, static_cast<int64_t>(History.Log.Offset), Path);
         // Cut while the pass went on: the next pass sees it.
         if (Got == 0) return true;
+        if (BlockRead) BlockRead();
+        // Cut in place and written again (copytruncate) before the block was read, or since:
+        // its bytes may be the new log's. Checked before the block counts, so that no line
+        // counts twice: the old generation's days are settled, the new log read from its start.
+        if (!HoldsHead(History.Log)) {
+            History.Settle();
+            SkippingLongLine = false;
+            BeginFile(History);
+            continue;
+        }
         const uint64_t Before = History.Log.Offset;
         ReadLines(History, Today, Got);
         // A last line without its line feed waits for it.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/History.h"
@@ -17,8 +19,10 @@ inline constexpr uint64_t kHeadBytes = 256;
 // Reads the daemon's whole log into a history, each whole line once. A log whose head still
 // matches the generation's is the same log (a copy of it too) and is read on from the offset,
 // from its end when it is shorter; one whose head differs starts a new generation, after the old
-// one's sums are settled. While the reader runs it follows a rotated log: the rest of the old file
-// is read first, then the new one under the name.
+// one's sums are settled; each block a pass reads is checked against the head before it counts,
+// so that a log cut in place while a pass reads it counts each line once. While the reader runs
+// it follows a rotated log: the rest of the old file is read first, then the new one under the
+// name.
 class THistoryLogReader {
 public:
     explicit THistoryLogReader(std::string Path);
@@ -31,12 +35,20 @@ public:
     // A whole pass.
     void ReadAll(THistory& History, const TDate& Today);
 
+    // Hook runs right after each block is read from the log, before its lines count: the tests'
+    // seam for a log that changes while a pass reads it.
+    void OnBlockRead(std::function<void()> Hook) { BlockRead = std::move(Hook); }
+
 private:
     enum class EPass { None, FollowedFile, NewFile };
 
     bool StepOpenFile(THistory& History, const TDate& Today, size_t MaxBytes);
     void BeginFile(THistory& History);
+    // FNV-1a of the log's first Length bytes, or of as many as it holds.
     uint64_t HeadHash(uint64_t Length);
+    // Whether the log still begins with Log's head: a log cut in place and written again does
+    // not, as its lines carry their time.
+    bool HoldsHead(const TLogGeneration& Log);
     void ReadLines(THistory& History, const TDate& Today, size_t Length);
     // Reads Lines, whole lines of the block, into Pending, the sums of one day; a line of
     // another day first adds Pending to the history.
@@ -51,6 +63,7 @@ private:
     TLogDateCache Dates;            // the lines of one day read their date once
     TByteIndex Index;               // of the stretch being read
     std::vector<char> Block;
+    std::function<void()> BlockRead;
 };
 
 }  // namespace nuvaro

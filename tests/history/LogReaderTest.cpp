@@ -237,6 +237,81 @@ INSTANTIATE_TEST_SUITE_P(
               {{D2, 6442450941, 6442450941, 12884901882, 3}}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+std::string Repeated(const std::string& Line, int Count) {
+    std::string Bytes;
+    Bytes.reserve(Line.size() * static_cast<size_t>(Count));
+    for (int I = 0; I < Count; ++I) Bytes += Line;
+    return Bytes;
+}
+
+THistoryDay Total(const TDayMap& Days) {
+    THistoryDay All;
+    for (const auto& Each : Days) AddSums(All, Each.second);
+    return All;
+}
+
+// A log cut in place (logrotate's copytruncate) and written again while a pass reads it: right
+// after a block was read, before it counted, or between two steps of the pass. The old log's
+// lines counted so far stay, settled; the new log counts from its start, each line once.
+TEST(LogReaderCutTest, ALogCutWhileAPassReadsItCountsEachNewLineOnce) {
+    enum class EWhen { AfterBlockRead, BetweenSteps };
+    struct TCutCase {
+        const char* Name;
+        EWhen When;
+        int CutAfter;  // blocks read, or steps done
+        int NewLines;
+        size_t StepBytes;
+        bool OldCounted;  // a block of the old log counted before the cut
+    };
+    const TCutCase Cases[] = {
+        {"after the first block was read, refilled past the offset", EWhen::AfterBlockRead, 1,
+         120000, SIZE_MAX, false},
+        {"after the third block was read, refilled past the offset", EWhen::AfterBlockRead, 3,
+         120000, SIZE_MAX, true},
+        {"after the second block was read, in steps of a block", EWhen::AfterBlockRead, 2, 120000,
+         1, true},
+        {"between the first step and the second", EWhen::BetweenSteps, 1, 120000, 1, true},
+        {"between the second step and the third, refilled short of the offset", EWhen::BetweenSteps,
+         2, 1000, 1, true},
+        {"after the second block was read, refilled short of the head", EWhen::AfterBlockRead, 2, 3,
+         SIZE_MAX, true},
+    };
+    constexpr int OldLines = 100000;  // some four blocks
+    const std::string OldLine = AcctLine(D2, "08:00:00", 1, 0, 0, 0);
+    const std::string NewLine = AcctLine(D2, "09:00:00", 0, 1, 0, 0);
+    for (const TCutCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        test::TTempDir Dir;
+        const std::string Log = Dir.File("client.log");
+        test::AppendTo(Log, Repeated(OldLine, OldLines));
+        const auto Cut = [&] {
+            fs::resize_file(Log, 0);
+            test::AppendTo(Log, Repeated(NewLine, Case.NewLines));
+        };
+        THistory History;
+        THistoryLogReader Reader(Log);
+        int Blocks = 0;
+        Reader.OnBlockRead([&] {
+            if (Case.When == EWhen::AfterBlockRead && ++Blocks == Case.CutAfter) Cut();
+        });
+        for (int Steps = 1; !Reader.Step(History, D2, Case.StepBytes); ++Steps)
+            if (Case.When == EWhen::BetweenSteps && Steps == Case.CutAfter) Cut();
+        // The next pass finds nothing new.
+        Reader.ReadAll(History, D2);
+
+        const THistoryDay Old = Total(History.Settled);
+        EXPECT_EQ(Old.CompressedOut, 0u);
+        EXPECT_EQ(Old.CompressedIn, Old.Lines);
+        EXPECT_LT(Old.Lines, static_cast<uint64_t>(OldLines));
+        EXPECT_EQ(Old.Lines > 0, Case.OldCounted);
+        const uint64_t NewLines = static_cast<uint64_t>(Case.NewLines);
+        EXPECT_EQ(Total(History.Log.Days), (THistoryDay{{}, 0, NewLines, 0, NewLines}));
+        test::AppendTo(Log, NewLine);
+        Reader.ReadAll(History, D2);
+        EXPECT_EQ(Total(History.Log.Days).CompressedOut, NewLines + 1);
+    }
+}
+
 // The reader takes lines of the daemon's own shape straight from its index; every other line is
 // read the general way. Over a log of several megabytes, with each kind of line next to lines of
 // that shape, across stretches and blocks, the days are those of reading every line the general
