@@ -30,7 +30,19 @@ TControlLimits PrepareControlLimits();
 // installed or unpacked package finds its own. Empty when that place cannot be found.
 std::string InstalledDaemon();
 
+// On Linux the daemon's guard also puts the desktop's proxy back when the shell is killed: it
+// starts the program with --restore-proxy once the daemon's tree has ended.
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path);
+
+// Windows has no guard that outlives the shell: a watcher, the program itself with
+// "--restore-proxy HANDLE", waits there for the shell's end through the inherited handle of its
+// process and then puts the desktop's proxy back from a record the shell left. Started once the
+// shell holds its instance lock and works in its folder; nothing on Linux.
+void WatchShellEnd();
+
+// The wait of "--restore-proxy HANDLE" for the end of the process whose handle it inherited; false
+// when Handle is no such handle, or on Linux, which has no such form.
+bool WaitForShellEnd(const std::string& Handle);
 
 using TBalloon = std::function<void(const QString& Title, const QString& Body)>;
 // The desktop's notifications; Balloon shows the tray icon's own balloon where they are not at

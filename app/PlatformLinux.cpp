@@ -56,6 +56,12 @@ std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {
     return std::make_unique<TDaemonLauncher>(Path, /*UsePidFd=*/true, std::move(PutBackProxy));
 }
 
+void WatchShellEnd() {}
+
+bool WaitForShellEnd(const std::string& /*Handle*/) {
+    return false;
+}
+
 std::unique_ptr<INotifier> MakeNotifier(TBalloon Balloon) {
     auto Notifier = std::make_unique<TDesktopNotifier>(
         QDBusConnection::sessionBus(), QStringLiteral("Nuvaro shell"),

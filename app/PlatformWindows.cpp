@@ -4,11 +4,16 @@
 #include <io.h>
 #include <QGuiApplication>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Platform.h"
+#include "control/CommandLine.h"
 #include "process/DaemonJobLauncher.h"
 #include "tray/BalloonNotifier.h"
 
@@ -67,6 +72,61 @@ std::string InstalledDaemon() {
 
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {
     return std::make_unique<TDaemonJobLauncher>(Path);
+}
+
+void WatchShellEnd() {
+    wchar_t Self[MAX_PATH];
+    const DWORD Length = GetModuleFileNameW(nullptr, Self, MAX_PATH);
+    if (Length == 0 || Length >= MAX_PATH) return;
+    // All the watcher can do with the shell is wait for its end and know that it is a process.
+    HANDLE Shell = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &Shell,
+                         SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
+        return;
+    // Only the path, the option and a number, the path quoted as a file name cannot hold quotes.
+    const std::string_view Option = kRestoreProxyOption;
+    std::wstring Line = L"\"" + std::wstring(Self, Length) + L"\" " +
+                        std::wstring(Option.begin(), Option.end()) + L" " +
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(Shell));
+    // That handle is the only one the watcher inherits.
+    SIZE_T Size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &Size);
+    std::vector<char> AttributeBytes(Size);
+    const auto Attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(AttributeBytes.data());
+    if (InitializeProcThreadAttributeList(Attributes, 1, 0, &Size)) {
+        STARTUPINFOEXW Startup{};
+        Startup.StartupInfo.cb = sizeof Startup;
+        Startup.lpAttributeList = Attributes;
+        PROCESS_INFORMATION Started{};
+        // Out of a job the shell may run in, where the job lets it go, so that the job's end
+        // does not take the watcher along with the shell.
+        const auto Start = [&](DWORD Breakaway) {
+            return CreateProcessW(Self, Line.data(), nullptr, nullptr, TRUE,
+                                  EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | Breakaway,
+                                  nullptr, nullptr, &Startup.StartupInfo, &Started) != 0;
+        };
+        if (UpdateProcThreadAttribute(Attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &Shell,
+                                      sizeof Shell, nullptr, nullptr) &&
+            (Start(CREATE_BREAKAWAY_FROM_JOB) || Start(0))) {
+            CloseHandle(Started.hThread);
+            CloseHandle(Started.hProcess);
+        }
+        DeleteProcThreadAttributeList(Attributes);
+    }
+    // Without a watcher, the next start puts the setting back, as it always did.
+    CloseHandle(Shell);
+}
+
+bool WaitForShellEnd(const std::string& Handle) {
+    std::uintptr_t Value = 0;
+    const char* const End = Handle.data() + Handle.size();
+    const auto [Stop, Error] = std::from_chars(Handle.data(), End, Value);
+    if (Error != std::errc() || Stop != End) return false;
+    const HANDLE Shell = reinterpret_cast<HANDLE>(Value);
+    if (GetProcessId(Shell) == 0) return false;
+    WaitForSingleObject(Shell, INFINITE);
+    CloseHandle(Shell);
+    return true;
 }
 
 std::unique_ptr<INotifier> MakeNotifier(TBalloon Balloon) {

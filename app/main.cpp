@@ -76,6 +76,7 @@ int RunTray(int Argc, char** Argv) {
         TellUser("nuvaro_shell: the shell already runs");
         return 1;
     }
+    WatchShellEnd();
     const TSettings Settings = LoadSettings(GetEnv, InstalledDaemon());
 
     QApplication App(Argc, Argv);
@@ -162,6 +163,11 @@ int main(int Argc, char** Argv) {
             case TCommandLine::EMode::Dismiss:
                 return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
             case TCommandLine::EMode::RestoreProxy: {
+                if (!Line.Argument.empty() && !WaitForShellEnd(Line.Argument)) {
+                    std::cerr << "nuvaro_shell: " << kRestoreProxyOption << ' ' << Line.Argument
+                              << ": no process handle of the shell\n";
+                    return 2;
+                }
                 // KDE's backend speaks D-Bus through Qt; there is no tray and no window.
                 const QCoreApplication App(Argc, Argv);
                 const std::filesystem::path Folder =

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "config/CheckConfig.h"
@@ -48,7 +49,6 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     };
     for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
                                 {"--dismiss", EMode::Dismiss},
-                                {kRestoreProxyOption, EMode::RestoreProxy},
                                 {"--help", EMode::Help},
                                 {"-h", EMode::Help},
                                 {"--version", EMode::Version}}) {
@@ -62,6 +62,12 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
         if (Extra == 1 && std::string_view(Argv[2]) == "--csv")
             return {EMode::History, "--csv", {}};
         return Invalid("--history takes no argument but --csv");
+    }
+    // Alone, or with the handle of the shell whose end the Windows shell's watcher waits for.
+    if (Option == kRestoreProxyOption) {
+        if (Extra == 0) return {EMode::RestoreProxy, {}, {}};
+        if (Extra == 1) return {EMode::RestoreProxy, Argv[2], {}};
+        return Invalid(Option + " takes at most one argument");
     }
     for (const TPlain& WithArgument :
          {TPlain{"--check-config", EMode::CheckConfig}, {"--click", EMode::Click}}) {
@@ -192,7 +198,12 @@ int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::os
     const TBackendChoice Desktop = ChooseProxyBackend(GetEnv);
     if (!Desktop.Backend) return 0;
     try {
-        TSystemProxy(*Desktop.Backend, RecordPath).PutBackLeftover();
+        // Nobody may read it but the session's log: what a start would show in a box.
+        if (const std::optional<TText> Told =
+                TSystemProxy(*Desktop.Backend, RecordPath).PutBackLeftover()) {
+            Err << "nuvaro_shell: " << Told->Filled() << '\n';
+            return 1;
+        }
     } catch (const std::exception& Failure) {
         Err << "nuvaro_shell: the desktop's proxy setting was not put back: " << Failure.what()
             << '\n';

@@ -23,12 +23,15 @@ struct TCommandLine {
         Invalid
     };
     EMode Mode = EMode::Tray;
-    std::string Argument;  // the file of --check-config, the item of --click, --history's --csv
-    std::string Error;     // why the command line is invalid
+    // The file of --check-config, the item of --click, --history's --csv, the handle of the
+    // shell's process given to --restore-proxy.
+    std::string Argument;
+    std::string Error;  // why the command line is invalid
 };
 
 // The option that puts the desktop's proxy back from a record that a shell which did not end left
-// behind; the daemon's guard starts the shell's program with it when the shell is gone.
+// behind: the daemon's guard starts the shell's program with it when the shell is gone, on
+// Windows the shell's watcher with the handle of the shell's process.
 inline constexpr const char* kRestoreProxyOption = "--restore-proxy";
 
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
@@ -50,7 +53,8 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
 // --restore-proxy: puts the desktop's proxy setting back from the record at RecordPath, as a start
 // does, and deletes the record; no tray, no window, nothing of the control channel. Exit code 0,
 // also when there is no record or no desktop setting to put back; 1 with the reason on Err when
-// the desktop's store fails.
+// the desktop's store fails or the record was not followed (set aside, or the setting did not
+// read back as put back).
 int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::ostream& Err);
 
 // --history: the kept days, one a line (with --csv: as CSV), from the running shell or, when none

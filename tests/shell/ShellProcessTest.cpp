@@ -365,6 +365,19 @@ TEST_F(ShellProcessTest, ControlCommandsFailWhenNoShellRuns) {
     }
 }
 
+// Most ends leave no record: the put-back then says nothing and makes no file, and a running
+// shell goes on.
+TEST_F(ShellProcessTest, RestoreProxyWithoutARecordDoesNothing) {
+    StartShell();
+    const TRunResult PutBack = Run({"--restore-proxy"});
+    EXPECT_EQ(PutBack.ExitCode, 0);
+    EXPECT_EQ(PutBack.Out + PutBack.Err, "");
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path))
+        EXPECT_FALSE(Entry.path().filename().string().starts_with("nuvaro-proxy-restore"))
+            << Entry.path();
+    EXPECT_EQ(Run({"--status"}).ExitCode, 0);
+}
+
 TEST_F(ShellProcessTest, CheckConfigPrintsWhatASaveWouldWriteWithoutAnyWindow) {
     Dir.Write("in.conf", "[remote]\nname = a\nserver = h:1\n");
     const TRunResult Checked = Run({"--check-config", "in.conf"});
@@ -390,7 +403,10 @@ TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
                                                {"--status", "x"},
                                                {"--check-config"},
                                                {"--history", "x"},
-                                               {"--history", "--csv", "x"}}) {
+                                               {"--history", "--csv", "x"},
+                                               {"--restore-proxy", "1", "2"},
+                                               // Linux's shell gives the put-back no handle.
+                                               {"--restore-proxy", "1"}}) {
         EXPECT_EQ(Run(Arguments).ExitCode, 2) << Arguments[0];
     }
     EXPECT_EQ(Run({"--version"}).Out, "nuvaro_shell 0.6alfa\n");

@@ -9,7 +9,7 @@
 # - in the settings window opened from the menu, a new port typed over the old one and Enter are
 #   saved, the daemon starts again and the balance comes through it;
 # - "Use for all applications" points the user's WinINet proxy at the daemon, and it is put back
-#   exactly when switched off, at ShutDown, and at the next start after the shell was killed;
+#   exactly when switched off, at ShutDown, and by the shell's watcher when the shell was killed;
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
@@ -185,8 +185,9 @@ wait_for 20 no_daemon || fail "nuvaro_daemon.exe outlived ShutDown"
 put_back || fail "after ShutDown, the user's proxy was not put back: $(proxy_values)"
 echo "ShutDown ended the shell and the daemon and put the user's proxy back"
 
-# 7. Killed outright, the shell leaves no daemon behind either. The switch is still on: the start
-#    points the proxy at the daemon again, and the start after the kill puts the user's back first.
+# 7. Killed outright, the shell leaves no daemon behind either, and its watcher puts the user's
+#    proxy back without a start. The switch is still on: the start points the proxy at the daemon
+#    again.
 start_shell
 wait_for 30 test -n "$(daemon_pids)" || fail "no daemon after the second start"
 wait_for 30 ours || fail "the switch kept on did not set the proxy at the start: $(proxy_values)"
@@ -194,10 +195,13 @@ kill -KILL "$shell_pid"
 wait "$shell_pid" 2>/dev/null || true
 wait_for 30 no_daemon || fail "nuvaro_daemon.exe outlived the shell's SIGKILL"
 echo "SIGKILL to the shell ended the daemon too"
+wait_for 20 put_back || fail "after the kill, the user's proxy is not back without a start: $(proxy_values)"
+echo "after the kill, the shell's watcher put the user's proxy back without a start"
 start_shell
+wait_for 30 ours || fail "the switch kept on did not set the proxy at the start: $(proxy_values)"
 shell --click SystemProxy1 >/dev/null
-wait_for 20 put_back || fail "after the kill and a start, the user's proxy is not back: $(proxy_values)"
+wait_for 20 put_back || fail "switched off after the kill and a start, the user's proxy is not back: $(proxy_values)"
 shell --click ShutDown1 >/dev/null || true
 wait_for 30 ended || fail "the shell did not end after ShutDown"
 put_back || fail "the user's proxy changed at the last ShutDown: $(proxy_values)"
-echo "the start after the kill put the user's proxy back"
+echo "the start after the kill set the proxy again, and switched off it put the user's back"
