@@ -21,7 +21,6 @@ protected:
     LanguageProcessTest() {
         // The locale's variables are the case's alone; the program's settings are the test's own.
         Env = HeadlessShellEnv(Dir);
-        Env["XDG_CONFIG_HOME"] = Dir.File("config");
         Env["NUVARO_DAEMON"] = "./missing";
         for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) Env[Name] = "";
         Env["LANG"] = GetParam().Lang;

@@ -14,7 +14,6 @@ namespace {
 class SettingsFileProcessTest : public ShellProcessTest {
 protected:
     SettingsFileProcessTest() {
-        Env["XDG_CONFIG_HOME"] = Dir.File("config");
         Env["LC_ALL"] = "C.UTF-8";
         std::filesystem::create_directories(Dir.File("config/nuvaro"));
     }

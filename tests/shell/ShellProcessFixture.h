@@ -26,14 +26,16 @@ inline std::string Config(int ProxyPort) {
            std::to_string(ProxyPort) + "\nservice_int = 0\n";
 }
 
-// The environment of a shell without a display whose control channel is in Dir's own 0700 "run".
+// The environment of a shell without a display whose control channel is in Dir's own 0700 "run"
+// and whose settings file is in Dir's "config", never the user's own.
 inline TEnv HeadlessShellEnv(const TTempDir& Dir) {
     std::filesystem::create_directory(Dir.File("run"));
     std::filesystem::permissions(Dir.File("run"), std::filesystem::perms::owner_all);
     return {{"QT_QPA_PLATFORM", "offscreen"},
             {"DISPLAY", ""},
             {"WAYLAND_DISPLAY", ""},
-            {"XDG_RUNTIME_DIR", Dir.File("run")}};
+            {"XDG_RUNTIME_DIR", Dir.File("run")},
+            {"XDG_CONFIG_HOME", Dir.File("config")}};
 }
 
 class ShellProcessTest : public ::testing::Test {

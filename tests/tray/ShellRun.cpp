@@ -32,6 +32,9 @@ TShellRun::TShellRun(const std::string& WorkDir, const TEnv& Env)
     fs::create_directories(WorkDir_);
     TEnv Overrides = Env;
     Overrides["XDG_RUNTIME_DIR"] = Runtime_->Path();
+    // The program's settings stay the run's own, never the user's, unless a test names a folder.
+    if (Env.count("XDG_CONFIG_HOME") == 0)
+        Overrides["XDG_CONFIG_HOME"] = Runtime_->Path() + "/config";
     // Qt wants a UTF-8 locale; C.UTF-8 also makes "." the decimal separator the tests expect,
     // unless a test names the locale its shell runs in.
     if (Env.count("LANG") == 0) {
