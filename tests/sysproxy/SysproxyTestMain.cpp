@@ -15,7 +15,8 @@ const TDconfSession* Session = nullptr;
 
 int main(int Argc, char** Argv) {
     ::testing::InitGoogleTest(&Argc, Argv);
-    const nuvaro::TDconfSession Session(std::filesystem::current_path().string());
+    // The bus's log lies beside the test program, wherever the tests are started from.
+    const nuvaro::TDconfSession Session(std::filesystem::absolute(Argv[0]).parent_path().string());
     Session.Apply();
     nuvaro::Session = &Session;
     QCoreApplication App(Argc, Argv);
