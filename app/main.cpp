@@ -32,8 +32,6 @@ const char* GetEnv(const char* Name) {
     return std::getenv(Name);
 }
 
-// A tray started from the menu or with the session has nobody who reads its standard error: a
-// failure that keeps the user out is also shown in a box.
 // The program's settings file; where the system names no folder for it, settings last one run.
 QString ProgramSettingsPath(const TEnvFn& Env) {
     try {
@@ -51,6 +49,8 @@ void NameApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("nuvaro-shell"));
 }
 
+// A tray started from the menu or with the session has nobody who reads its standard error: a
+// failure that keeps the user out is also shown in a box.
 int ShowStartFailure(int Argc, char** Argv, const std::string& Text) {
     std::cerr << Text << std::endl;
     QApplication App(Argc, Argv);
