@@ -130,7 +130,8 @@ std::string HelpText(const std::string& WorkFolder) {
                  "The control commands exit with 1 when no shell runs (--history then reads the\n"
                  "history file instead), or when it has not answered\n"
                  "within %1 seconds (%2 seconds for --click), or when its answer is longer than "
-                 "%3 MiB.\n"))
+                 "%3 MiB\n"
+                 "(for --history: than the fullest history).\n"))
             .arg(kControlCommandLimit.count())
             .arg(kClickCommandLimit.count())
             .arg(kControlAnswerLimit >> 20);

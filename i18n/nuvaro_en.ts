@@ -35,6 +35,18 @@
         <source>&quot;%1&quot; does not read: %2</source>
         <translation>&quot;%1&quot; does not read: %2</translation>
     </message>
+    <message>
+        <source>An administrator has locked KDE&apos;s proxy settings: the shell writes nothing in them.</source>
+        <translation>An administrator has locked KDE&apos;s proxy settings: the shell writes nothing in them.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting does not read back as the shell wrote it, so the shell does not use it: the setting before was written back, and &quot;Use for all applications&quot; is off.</source>
+        <translation>The desktop&apos;s proxy setting does not read back as the shell wrote it, so the shell does not use it: the setting before was written back, and &quot;Use for all applications&quot; is off.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting does not read back as the shell put it back; its record is kept, and the next start puts it back again.</source>
+        <translation>The desktop&apos;s proxy setting does not read back as the shell put it back; its record is kept, and the next start puts it back again.</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -71,6 +83,16 @@ Started here it would work in: %3
 </translation>
     </message>
     <message>
+        <source>Environment:
+</source>
+        <translation>Environment:
+</translation>
+    </message>
+    <message>
+        <source>default: %1</source>
+        <translation>default: %1</translation>
+    </message>
+    <message>
         <source>Options:
   --check-config FILE  read FILE as start-up does and write to standard output
                        the exact bytes that saving it would produce; the writer&apos;s
@@ -89,6 +111,9 @@ Started here it would work in: %3
                        from the running shell, else from the history file
   --history --csv      the same days as CSV: date, compressed in, compressed out,
                        uncompressed, lines, economy in per cent
+  --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
+                       left pointed at its daemon, from the record in the folder
+                       it worked in, and exit; the shell starts it by itself
   -h, --help           show this text
   --version            show the version
 </source>
@@ -110,6 +135,9 @@ Started here it would work in: %3
                        from the running shell, else from the history file
   --history --csv      the same days as CSV: date, compressed in, compressed out,
                        uncompressed, lines, economy in per cent
+  --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
+                       left pointed at its daemon, from the record in the folder
+                       it worked in, and exit; the shell starts it by itself
   -h, --help           show this text
   --version            show the version
 </translation>
@@ -117,22 +145,14 @@ Started here it would work in: %3
     <message>
         <source>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB.
+within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
 </source>
         <translation>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB.
+within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
 </translation>
-    </message>
-    <message>
-        <source>Environment:
-</source>
-        <translation>Environment:
-</translation>
-    </message>
-    <message>
-        <source>default: %1</source>
-        <translation>default: %1</translation>
     </message>
 </context>
 <context>
@@ -299,6 +319,26 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>Не могу запустить Nuvaro!!!</source>
         <translation>Cannot start Nuvaro!!!</translation>
+    </message>
+    <message>
+        <source>An administrator has locked KDE&apos;s proxy settings; programs that read http_proxy and https_proxy can be pointed at the proxy by hand.</source>
+        <translation>An administrator has locked KDE&apos;s proxy settings; programs that read http_proxy and https_proxy can be pointed at the proxy by hand.</translation>
+    </message>
+    <message>
+        <source>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed: %2. It was set aside as &quot;%3&quot;; the setting stays as it is.</source>
+        <translation>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed: %2. It was set aside as &quot;%3&quot;; the setting stays as it is.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no proxy setting that the shell wrote. It was set aside as &quot;%2&quot;; the desktop&apos;s proxy setting stays as it is.</source>
+        <translation>&quot;%1&quot; holds no proxy setting that the shell wrote. It was set aside as &quot;%2&quot;; the desktop&apos;s proxy setting stays as it is.</translation>
+    </message>
+    <message>
+        <source>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed, and it could not be set aside (%2); the setting stays as it is.</source>
+        <translation>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed, and it could not be set aside (%2); the setting stays as it is.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</source>
+        <translation>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,34 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
         <source>port =</source>
         <translation>port =</translation>
     </message>
+    <message>
+        <source>%1 cannot hold a line break: in nuvaro.conf it would end the line.</source>
+        <translation>%1 cannot hold a line break: in nuvaro.conf it would end the line.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a control character such as a tab.</source>
+        <translation>%1 cannot hold a control character such as a tab.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a character that Windows-1251, the code page of nuvaro.conf, has no place for.</source>
+        <translation>%1 cannot hold a character that Windows-1251, the code page of nuvaro.conf, has no place for.</translation>
+    </message>
+    <message>
+        <source>%1 cannot begin or end with a space: nuvaro.conf drops it, and the daemon would be given a different one.</source>
+        <translation>%1 cannot begin or end with a space: nuvaro.conf drops it, and the daemon would be given a different one.</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 characters: the rest was cut off.</source>
+        <translation>%1 takes at most %2 characters: the rest was cut off.</translation>
+    </message>
+    <message>
+        <source>The login</source>
+        <translation>The login</translation>
+    </message>
+    <message>
+        <source>The password</source>
+        <translation>The password</translation>
+    </message>
 </context>
 <context>
     <name>nuvaro::THistoryChart</name>
@@ -692,6 +760,10 @@ export https_proxy=http://%1:%2/</source>
         <translation>For programs that read them:
 export http_proxy=http://%1:%2/
 export https_proxy=http://%1:%2/</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be written (%2); the choice holds until the program ends.</source>
+        <translation>The settings file %1 cannot be written (%2); the choice holds until the program ends.</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,18 @@
         <source>&quot;%1&quot; does not read: %2</source>
         <translation>«%1» не читается: %2</translation>
     </message>
+    <message>
+        <source>An administrator has locked KDE&apos;s proxy settings: the shell writes nothing in them.</source>
+        <translation>Администратор заблокировал настройки прокси KDE: оболочка ничего в них не записывает.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting does not read back as the shell wrote it, so the shell does not use it: the setting before was written back, and &quot;Use for all applications&quot; is off.</source>
+        <translation>Настройка прокси рабочего стола читается не так, как её записала оболочка, поэтому оболочка её не использует: прежняя настройка записана обратно, «Использовать для всех программ» выключено.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting does not read back as the shell put it back; its record is kept, and the next start puts it back again.</source>
+        <translation>Настройка прокси рабочего стола читается не так, как оболочка её вернула; запись о ней сохранена, и следующий запуск вернёт её снова.</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -71,6 +83,16 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
 </translation>
     </message>
     <message>
+        <source>Environment:
+</source>
+        <translation>Переменные окружения:
+</translation>
+    </message>
+    <message>
+        <source>default: %1</source>
+        <translation>по умолчанию: %1</translation>
+    </message>
+    <message>
         <source>Options:
   --check-config FILE  read FILE as start-up does and write to standard output
                        the exact bytes that saving it would produce; the writer&apos;s
@@ -89,6 +111,9 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
                        from the running shell, else from the history file
   --history --csv      the same days as CSV: date, compressed in, compressed out,
                        uncompressed, lines, economy in per cent
+  --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
+                       left pointed at its daemon, from the record in the folder
+                       it worked in, and exit; the shell starts it by itself
   -h, --help           show this text
   --version            show the version
 </source>
@@ -110,6 +135,9 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
                        от запущенной оболочки, иначе из файла истории
   --history --csv      те же дни в CSV: дата, сжатые входящие, сжатые исходящие,
                        несжатые, строки, экономия в процентах
+  --restore-proxy      вернуть настройку прокси рабочего стола, которую убитая
+                       оболочка оставила направленной на своего демона, по записи
+                       в папке, где она работала, и выйти; оболочка запускает это сама
   -h, --help           показать эту справку
   --version            показать версию
 </translation>
@@ -117,22 +145,14 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
     <message>
         <source>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB.
+within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
 </source>
         <translation>Управляющие команды завершаются с кодом 1, если оболочка не запущена (--history тогда
 читает файл истории), если она не ответила
-за %1 с (%2 с для --click) или если её ответ длиннее %3 МиБ.
+за %1 с (%2 с для --click) или если её ответ длиннее %3 МиБ
+(для --history — длиннее самой полной истории).
 </translation>
-    </message>
-    <message>
-        <source>Environment:
-</source>
-        <translation>Переменные окружения:
-</translation>
-    </message>
-    <message>
-        <source>default: %1</source>
-        <translation>по умолчанию: %1</translation>
     </message>
 </context>
 <context>
@@ -299,6 +319,26 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>Не могу запустить Nuvaro!!!</source>
         <translation>Не могу запустить Nuvaro!!!</translation>
+    </message>
+    <message>
+        <source>An administrator has locked KDE&apos;s proxy settings; programs that read http_proxy and https_proxy can be pointed at the proxy by hand.</source>
+        <translation>Администратор заблокировал настройки прокси KDE; программам, читающим http_proxy и https_proxy, прокси можно указать вручную.</translation>
+    </message>
+    <message>
+        <source>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed: %2. It was set aside as &quot;%3&quot;; the setting stays as it is.</source>
+        <translation>Запись о настройке прокси рабочего стола «%1» не выполнена: %2. Она отложена как «%3»; настройка оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no proxy setting that the shell wrote. It was set aside as &quot;%2&quot;; the desktop&apos;s proxy setting stays as it is.</source>
+        <translation>В «%1» нет настройки прокси, записанной оболочкой. Файл отложен как «%2»; настройка прокси рабочего стола оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The record of the desktop&apos;s proxy setting &quot;%1&quot; was not followed, and it could not be set aside (%2); the setting stays as it is.</source>
+        <translation>Запись о настройке прокси рабочего стола «%1» не выполнена, и отложить её не удалось (%2); настройка оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</source>
+        <translation>Настройка прокси рабочего стола, оставленная прошлым запуском, читается не так, как оболочка её вернула; запись о ней сохранена до следующего запуска.</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,34 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
         <source>port =</source>
         <translation>port =</translation>
     </message>
+    <message>
+        <source>%1 cannot hold a line break: in nuvaro.conf it would end the line.</source>
+        <translation>%1 не может содержать перевод строки: в nuvaro.conf он закончил бы строку.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a control character such as a tab.</source>
+        <translation>%1 не может содержать управляющий символ, например табуляцию.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a character that Windows-1251, the code page of nuvaro.conf, has no place for.</source>
+        <translation>%1 не может содержать символ, которого нет в Windows-1251, кодировке nuvaro.conf.</translation>
+    </message>
+    <message>
+        <source>%1 cannot begin or end with a space: nuvaro.conf drops it, and the daemon would be given a different one.</source>
+        <translation>%1 не может начинаться или заканчиваться пробелом: nuvaro.conf его отбрасывает, и демон получил бы другой.</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 characters: the rest was cut off.</source>
+        <translation>%1 вмещает не больше %2 символов: остальное отрезано.</translation>
+    </message>
+    <message>
+        <source>The login</source>
+        <translation>Логин</translation>
+    </message>
+    <message>
+        <source>The password</source>
+        <translation>Пароль</translation>
+    </message>
 </context>
 <context>
     <name>nuvaro::THistoryChart</name>
@@ -692,6 +760,10 @@ export https_proxy=http://%1:%2/</source>
         <translation>Для программ, которые их читают:
 export http_proxy=http://%1:%2/
 export https_proxy=http://%1:%2/</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be written (%2); the choice holds until the program ends.</source>
+        <translation>Файл настроек %1 не удаётся записать (%2); выбор действует до выхода из программы.</translation>
     </message>
 </context>
 </TS>
