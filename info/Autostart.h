@@ -41,8 +41,9 @@ std::optional<std::string> AutostartEntryFor(const TAutostartEntries& Entries, b
 // and TryExec name the program's file, Path the folder it works in.
 std::string OwnAutostartEntry(const std::string& Program, const std::string& Folder);
 
-// The platform's: Linux the autostart entries, Windows the user's Run value. Set throws
-// std::runtime_error saying what could not be done.
+// The platform's: Linux the autostart entries; Windows the Run values named "Nuvaro shell", the
+// installer's (HKLM) and the user's own (HKCU), each as Windows' startup switches leave it, of
+// which only the user's are written. Set throws std::runtime_error saying what could not be done.
 bool StartsWithSession(const TEnvFn& GetEnv);
 void SetStartWithSession(const TEnvFn& GetEnv, bool On);
 

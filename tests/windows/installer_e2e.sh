@@ -6,9 +6,12 @@
 #   no configuration), shows its icon and the "Config Parameters" dialog; after OK the
 #   configuration is in %LOCALAPPDATA%\Nuvaro and the installed daemon runs with that folder as its
 #   working folder; a second start says the shell already runs;
+# - its settings window shows "Start with the session" ticked by the installer's value; unticked,
+#   the user's own startup switch turns that off (HKLM stays), ticked again the switch goes;
 # - the uninstaller, "/S" too, ends the running shell and its daemon first and leaves no program
 #   file, Start menu entry, autostart entry or uninstall key; the user's folder stays.
-# Screenshots of the dialog and of the installer's first page go to WORK_FOLDER.
+# Screenshots of the dialog, of the settings window's program page and of the installer's first
+# page go to WORK_FOLDER.
 #   tests/windows/installer_e2e.sh INSTALLER WORK_FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -90,7 +93,47 @@ second=$( (cd "$program_dir" && "$root/scripts/wine-run" ./nuvaro_shell.exe) 2>&
 [ "$second" = "nuvaro_shell: the shell already runs" ] || fail "a second start said: $second"
 echo "a second start said: $second"
 
-# 3. The silent uninstall ends the shell and its daemon, and leaves the user's folder.
+# 3. "Start with the session" shows the installer's value, which starts the shell: unticked, the
+# user's own startup switch of that name turns it off for this user (HKLM's value stays); ticked
+# again, the switch goes and the user gets no Run value of their own, which would start it twice.
+user_run='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+user_switch='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+settings_window() { xdotool search --onlyvisible --name '^Settings$' | head -n 1; }
+settings_closed() {
+  installed --dismiss >/dev/null 2>&1 || true
+  ! installed --status | grep -qxF "$(printf 'dialog\tSettings')"
+}
+# click_start_with_session NAME: the box clicked and OK pressed, as the window lays them out; the
+# page is saved as WORK_FOLDER/settings-NAME.png before the click.
+click_start_with_session() {
+  installed --click Settings1 >/dev/null
+  wait_for 30 test -n "$(settings_window)" || fail "the settings window did not show"
+  local window
+  window=$(settings_window)
+  # A first click activates the window. The port, which the first start left empty, is typed:
+  # the window refuses an empty one.
+  xdotool mousemove --window "$window" 294 210 click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 294 210 click 1 key ctrl+a type 2002
+  xdotool mousemove --window "$window" 117 21 click 1
+  sleep 0.5
+  import -window root "$work/settings-$1.png"
+  xdotool mousemove --window "$window" 28 47 click 1 mousemove --window "$window" 374 261 click 1
+  wait_for 30 settings_closed || fail "the settings window stayed open: $(installed --status)"
+}
+switch_of_the_user() { wine reg query "$user_switch" /v "Nuvaro shell" 2>/dev/null | tr -d '\r'; }
+click_start_with_session ticked
+switch_of_the_user | grep -qE 'REG_BINARY +03000000[0-9A-F]{16}$' ||
+  fail "unticked, the user's startup switch is not off: $(switch_of_the_user)"
+reg_has "$run_key" /v "Nuvaro shell" || fail "unticking took the installer's value away"
+! reg_has "$user_run" /v "Nuvaro shell" || fail "unticked, the user has a Run value"
+echo "the box showed the installer's value ticked; unticked, the user's startup switch is off"
+click_start_with_session unticked
+! reg_has "$user_switch" /v "Nuvaro shell" || fail "ticked, the switch stays: $(switch_of_the_user)"
+! reg_has "$user_run" /v "Nuvaro shell" || fail "ticked, the user has a Run value of their own"
+echo "ticked again, the switch is gone and the installer's value alone starts the shell"
+
+# 4. The silent uninstall ends the shell and its daemon, and leaves the user's folder.
 # The uninstaller hands over to a copy of itself in the temporary folder and returns at once.
 wine "$program_dir/Uninstall.exe" /S >/dev/null 2>&1
 gone() { ! pgrep -f 'nuvaro_(shell|daemon)\.exe' >/dev/null; }
