@@ -9,6 +9,7 @@
 #include "process/DaemonLauncher.h"
 #include "shell/ShellForm.h"
 #include "shell/SignalWatcher.h"
+#include "sysproxy/ProxyRecord.h"
 #include "tray/DesktopNotifier.h"
 
 namespace nuvaro {

@@ -21,6 +21,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
 #include "shell/TimerSleeper.h"
+#include "sysproxy/ProxyRecord.h"
 #include "tray/Icons.h"
 #include "tray/PopupMenu.h"
 

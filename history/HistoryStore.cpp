@@ -1,13 +1,12 @@
 #include "history/HistoryStore.h"
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "config/AtomicFile.h"
 #include "config/Errors.h"
+#include "config/OwnFile.h"
 #include "history/HistoryFormat.h"
-#include "history/OwnFile.h"
 
 namespace nuvaro {
 
@@ -30,20 +29,6 @@ THistory ParseOwnFile(const TOwnFile& File, const std::string& FileName) {
         throw EConvertError(NUVARO_TEXT("Errors", "\"%1\" does not read: %2"),
                             {FileName, Error.what()});
     }
-}
-
-// A free name beside FileName for a file set aside, stamped with the local time.
-std::string AsideName(const std::string& FileName) {
-    const std::time_t Now = std::time(nullptr);
-    char Stamp[32] = "";
-    if (const std::tm* Local = std::localtime(&Now))
-        std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", Local);
-    const std::string Base = FileName + ".unreadable-" + Stamp;
-    std::string Name = Base;
-    std::error_code Error;
-    for (int Try = 2; std::filesystem::exists(std::filesystem::symlink_status(Name, Error)); ++Try)
-        Name = Base + "-" + std::to_string(Try);
-    return Name;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/DaemonEndNotice.h"
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"
+#include "sysproxy/ProxyRecord.h"
 #include "tray/Icons.h"
 #include "views/HistoryWindow.h"
 

@@ -36,10 +36,6 @@ class TSettingsWindow;
 struct TSetupChoices;
 struct TProgramChoices;
 
-// The record of the desktop's proxy setting as it was before the shell changed it, in the working
-// folder: a start, and the shell's guard when the shell was killed, put back what it holds.
-inline constexpr const char* kProxyRecordFile = "./nuvaro-proxy-restore.txt";
-
 // What the shell does through the outside world; tests pass fakes.
 struct TShellSeams {
     IMessages& Messages;

@@ -7,6 +7,10 @@
 
 namespace nuvaro {
 
+// The record of the desktop's proxy setting as it was before the shell changed it, in the working
+// folder: a start, and the shell's guard when the shell was killed, put back what it holds.
+inline constexpr const char* kProxyRecordFile = "./nuvaro-proxy-restore.txt";
+
 // A desktop's proxy setting as its own keys and values, in its own text: exactly what is to be put
 // back. A key without a value was not set at all (the desktop's default applies).
 using TProxyKeys = std::map<std::string, std::optional<std::string>>;

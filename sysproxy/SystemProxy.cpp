@@ -1,13 +1,12 @@
 #include "sysproxy/SystemProxy.h"
 
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "config/AtomicFile.h"
+#include "config/OwnFile.h"
 #include "config/Translatable.h"
-#include "history/OwnFile.h"
 
 namespace nuvaro {
 
@@ -45,20 +44,6 @@ constexpr const char* kPutBackNotAsWritten =
 std::optional<std::string> Lookup(const TProxyKeys& Keys, const std::string& Key) {
     const auto Found = Keys.find(Key);
     return Found != Keys.end() ? Found->second : std::nullopt;
-}
-
-// A free name beside FileName for a record set aside, stamped with the local time.
-std::string AsideName(const std::string& FileName) {
-    const std::time_t Now = std::time(nullptr);
-    char Stamp[32] = "";
-    if (const std::tm* Local = std::localtime(&Now))
-        std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", Local);
-    const std::string Base = FileName + ".unreadable-" + Stamp;
-    std::string Name = Base;
-    std::error_code Error;
-    for (int Try = 2; std::filesystem::exists(std::filesystem::symlink_status(Name, Error)); ++Try)
-        Name = Base + "-" + std::to_string(Try);
-    return Name;
 }
 
 }  // namespace

@@ -26,4 +26,8 @@ inline std::string TooLargeReason(uint64_t Size) {
     return "it has " + std::to_string(Size) + " bytes, more than such a file can hold";
 }
 
+// A free name beside FileName for a file of the program's own that did not read and is set aside
+// (never deleted): "<FileName>.unreadable-<local time>", with "-2", "-3"... when that is taken.
+std::string AsideName(const std::string& FileName);
+
 }  // namespace nuvaro

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "config/OwnFile.h"
 #include "config/SystemErrorWindows.h"
 #include "config/UserSidWindows.h"
-#include "history/OwnFile.h"
 
 namespace nuvaro {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "history/OwnFile.h"
+#include "config/OwnFile.h"
 
 namespace nuvaro {
 
