@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "builtin/Settings.h"
 #include "control/CommandLine.h"
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
@@ -15,7 +16,6 @@
 #include "i18n/Translations.h"
 #include "info/CaBundle.h"
 #include "info/HttpClient.h"
-#include "info/Settings.h"
 #include "info/WorkFolder.h"
 #include "shell/EventLoopHttp.h"
 #include "shell/MessageBoxes.h"

@@ -5,13 +5,14 @@
 #include <optional>
 #include <ostream>
 
+#include "builtin/Settings.h"
 #include "config/CheckConfig.h"
+#include "config/EntryExists.h"
 #include "control/ControlClient.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
-#include "info/Settings.h"
 #include "info/WorkFolder.h"
 #include "sysproxy/ChooseBackend.h"
 #include "sysproxy/SystemProxy.h"

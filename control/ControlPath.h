@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro {
 

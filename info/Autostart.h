@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "info/Caption.h"
+#include "builtin/Caption.h"
 
 namespace nuvaro {
 

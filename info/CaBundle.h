@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro {
 

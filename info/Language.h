@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro {
 

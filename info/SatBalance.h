@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "builtin/Caption.h"
+#include "builtin/Settings.h"
 #include "config/Config.h"
-#include "info/Caption.h"
 #include "info/Http.h"
-#include "info/Settings.h"
 
 namespace nuvaro {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "builtin/Settings.h"
 #include "config/Config.h"
 #include "info/Http.h"
-#include "info/Settings.h"
 
 namespace nuvaro {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "builtin/Settings.h"
 #include "config/Config.h"
 #include "info/Http.h"
-#include "info/Settings.h"
 
 namespace nuvaro {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "builtin/Caption.h"
 #include "info/ByteIndex.h"
-#include "info/Caption.h"
 #include "info/LogFile.h"
 #include "info/LogFileFingerprint.h"
 

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro {
-
-// True when an entry of any kind has that name: a file, a folder, a dangling link, a FIFO.
-bool EntryExists(const std::string& Path);
 
 // The folder the shell keeps its files in (configuration, the daemon's log) and runs the daemon
 // in: the folder it was started in when that holds nuvaro.conf or nuvaro.conf.orig (portable use),

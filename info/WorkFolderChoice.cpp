@@ -2,14 +2,11 @@
 
 #include <filesystem>
 
+#include "config/EntryExists.h"
+
 namespace nuvaro {
 
 namespace fs = std::filesystem;
-
-bool EntryExists(const std::string& Path) {
-    std::error_code Ignored;
-    return fs::exists(fs::symlink_status(Path, Ignored));
-}
 
 std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEnv) {
     const fs::path Start(StartFolder);

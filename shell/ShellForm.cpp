@@ -6,12 +6,13 @@
 #include <exception>
 #include <utility>
 
+#include "builtin/Caption.h"
+#include "builtin/MenuTable.h"
+#include "config/EntryExists.h"
 #include "control/ControlServer.h"
 #include "history/HistoryText.h"
 #include "i18n/Translations.h"
-#include "info/Caption.h"
 #include "info/LogTail.h"
-#include "info/MenuTable.h"
 #include "info/ServerRules.h"
 #include "info/WorkFolder.h"
 #include "setup/OKRightDlg.h"

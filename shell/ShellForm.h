@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "builtin/Settings.h"
 #include "config/Config.h"
 #include "i18n/Translations.h"
 #include "info/Balance.h"
 #include "info/Http.h"
-#include "info/Settings.h"
 #include "info/SpeedTable.h"
 #include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"

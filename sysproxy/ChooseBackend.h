@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 #include "sysproxy/ProxyBackend.h"
 
 namespace nuvaro {

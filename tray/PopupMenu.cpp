@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <map>
 
-#include "info/Caption.h"
-#include "info/MenuTable.h"
+#include "builtin/Caption.h"
+#include "builtin/MenuTable.h"
 
 namespace nuvaro {
 

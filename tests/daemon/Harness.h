@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 namespace nuvaro::test {
 

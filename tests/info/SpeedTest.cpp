@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "builtin/MenuTable.h"
 #include "info/Balance.h"
-#include "info/MenuTable.h"
 #include "info/SatSpeed.h"
 #include "info/SpeedTable.h"
 #include "tests/info/FakeHttp.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 #include "info/WorkFolder.h"
 
 namespace nuvaro {

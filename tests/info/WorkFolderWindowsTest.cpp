@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 #include "info/WorkFolder.h"
 #include "support/TempDir.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 #include "info/TrafficLog.h"
 #include "setup/OKRightDlg.h"
 #include "shell/ShellForm.h"

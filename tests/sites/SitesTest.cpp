@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "builtin/Settings.h"
 #include "config/Config.h"
 #include "info/Balance.h"
 #include "info/Http.h"
 #include "info/SatBalance.h"
 #include "info/SatSpeed.h"
-#include "info/Settings.h"
 #include "sites/Options.h"
 #include "tests/daemon/Harness.h"
 

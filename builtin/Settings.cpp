@@ -1,9 +1,9 @@
-#include "info/Settings.h"
+#include "builtin/Settings.h"
 
 #include <charconv>
 
-#include "info/MenuTable.h"
-#include "info/WorkFolder.h"
+#include "builtin/MenuTable.h"
+#include "config/EntryExists.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "info/MenuTable.h"
+#include "builtin/MenuTable.h"
 
 #include "config/Translatable.h"
 
