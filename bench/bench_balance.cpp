@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "http/HttpClient.h"
 #include "info/Balance.h"
-#include "info/HttpClient.h"
 
 namespace {
 

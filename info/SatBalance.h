@@ -9,7 +9,7 @@
 #include "builtin/Caption.h"
 #include "builtin/Settings.h"
 #include "config/Config.h"
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro {
 

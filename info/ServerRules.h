@@ -6,7 +6,7 @@
 
 #include "builtin/Settings.h"
 #include "config/Config.h"
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "info/HttpClient.h"
-#include "info/HttpMulti.h"
+#include "http/HttpClient.h"
+#include "http/HttpMulti.h"
 #include "shell/OneShot.h"
 #include "shell/Seams.h"
 

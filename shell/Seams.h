@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "info/Http.h"
+#include "http/Http.h"
 #include "process/IDaemonLauncher.h"
 #include "tray/INotifier.h"
 

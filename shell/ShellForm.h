@@ -12,9 +12,9 @@
 
 #include "builtin/Settings.h"
 #include "config/Config.h"
+#include "http/Http.h"
 #include "i18n/Translations.h"
 #include "info/Balance.h"
-#include "info/Http.h"
 #include "info/SpeedTable.h"
 #include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "config/Config.h"
+#include "http/HttpClient.h"
 #include "info/Balance.h"
-#include "info/HttpClient.h"
 #include "info/SatBalance.h"
 #include "info/SatSpeed.h"
 #include "info/TrafficLog.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro::test {
 

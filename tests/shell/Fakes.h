@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "info/Http.h"
+#include "http/Http.h"
 #include "shell/OneShot.h"
 #include "shell/Seams.h"
 

@@ -10,8 +10,8 @@
 
 #include "builtin/Settings.h"
 #include "config/Config.h"
+#include "http/Http.h"
 #include "info/Balance.h"
-#include "info/Http.h"
 #include "info/SatBalance.h"
 #include "info/SatSpeed.h"
 #include "sites/Options.h"

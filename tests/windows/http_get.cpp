@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "info/HttpClient.h"
+#include "http/HttpClient.h"
 
 int main(int Argc, char** Argv) {
     if (Argc != 4 && Argc != 5) {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "info/HttpClient.h"
+#include "http/HttpClient.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {

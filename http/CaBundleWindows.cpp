@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "info/CaBundle.h"
-#include "info/HttpClient.h"
+#include "http/CaBundle.h"
+#include "http/HttpClient.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "tests/info/TestProxy.h"
+#include "tests/http/TestProxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

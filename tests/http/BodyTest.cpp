@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro {
 namespace {

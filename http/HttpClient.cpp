@@ -1,4 +1,4 @@
-#include "info/HttpClient.h"
+#include "http/HttpClient.h"
 
 #include <curl/curl.h>
 

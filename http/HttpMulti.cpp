@@ -1,4 +1,4 @@
-#include "info/HttpMulti.h"
+#include "http/HttpMulti.h"
 
 #include <curl/curl.h>
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "http/HttpClient.h"
+#include "http/HttpMulti.h"
 #include "info/Balance.h"
-#include "info/HttpClient.h"
-#include "info/HttpMulti.h"
-#include "tests/info/TestProxy.h"
+#include "tests/http/TestProxy.h"
 
 namespace nuvaro {
 namespace {

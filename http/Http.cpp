@@ -1,4 +1,4 @@
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro {
 

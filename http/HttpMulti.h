@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "info/HttpClient.h"
+#include "http/HttpClient.h"
 
 namespace nuvaro {
 

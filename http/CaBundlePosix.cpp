@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "info/CaBundle.h"
-#include "info/HttpClient.h"
+#include "http/CaBundle.h"
+#include "http/HttpClient.h"
 
 namespace nuvaro {
 

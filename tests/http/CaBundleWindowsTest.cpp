@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "info/CaBundle.h"
+#include "http/CaBundle.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "info/Http.h"
+#include "http/Http.h"
 
 namespace nuvaro {
 
