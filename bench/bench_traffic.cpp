@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 extern char** environ;
 

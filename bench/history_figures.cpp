@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "daemonlog/TrafficLog.h"
 #include "history/HistoryStore.h"
 #include "history/LogReader.h"
-#include "info/TrafficLog.h"
 
 namespace {
 

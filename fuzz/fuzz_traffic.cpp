@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "config/Errors.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro {
 

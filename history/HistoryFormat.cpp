@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/Errors.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro {
 

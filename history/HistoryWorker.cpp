@@ -2,10 +2,10 @@
 
 #include <exception>
 
+#include "daemonlog/TrafficLog.h"
 #include "history/Background.h"
 #include "history/HistoryStore.h"
 #include "history/LogReader.h"
-#include "info/TrafficLog.h"
 
 namespace nuvaro {
 

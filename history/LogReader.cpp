@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "info/DaemonLine.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/DaemonLine.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "daemonlog/ByteIndex.h"
+#include "daemonlog/LogFile.h"
 #include "history/History.h"
-#include "info/ByteIndex.h"
-#include "info/LogFile.h"
 
 namespace nuvaro {
 

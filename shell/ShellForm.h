@@ -12,11 +12,11 @@
 
 #include "builtin/Settings.h"
 #include "config/Config.h"
+#include "daemonlog/TrafficLog.h"
 #include "http/Http.h"
 #include "i18n/Translations.h"
 #include "info/Balance.h"
 #include "info/SpeedTable.h"
-#include "info/TrafficLog.h"
 #include "shell/CommandQueue.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"

@@ -6,7 +6,7 @@
 
 #include "daemon/DaemonLog.h"
 #include "daemon/Traffic.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro {
 namespace {

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "config/Config.h"
+#include "daemonlog/TrafficLog.h"
 #include "http/HttpClient.h"
 #include "info/Balance.h"
 #include "info/SatBalance.h"
 #include "info/SatSpeed.h"
-#include "info/TrafficLog.h"
 #include "tests/daemon/Harness.h"
 #include "tests/support/SilentPort.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
+#include "daemonlog/TrafficLog.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWorker.h"
-#include "info/TrafficLog.h"
 #include "tests/history/LogFixture.h"
 
 namespace nuvaro {

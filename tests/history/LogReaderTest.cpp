@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "daemonlog/TrafficLog.h"
 #include "history/HistoryStore.h"
 #include "history/LogReader.h"
-#include "info/TrafficLog.h"
 #include "tests/history/LogFixture.h"
 
 namespace nuvaro {

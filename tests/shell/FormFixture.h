@@ -13,7 +13,7 @@
 #include <string>
 
 #include "builtin/Settings.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 #include "setup/OKRightDlg.h"
 #include "shell/ShellForm.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "config/Errors.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "info/LogTail.h"
+#include "daemonlog/LogTail.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {

@@ -1,4 +1,4 @@
-#include "info/TrafficLine.h"
+#include "daemonlog/TrafficLine.h"
 
 #include <algorithm>
 #include <ctime>

@@ -4,7 +4,7 @@
 
 #include "config/Errors.h"
 #include "config/SystemErrorWindows.h"
-#include "info/LogFile.h"
+#include "daemonlog/LogFile.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "config/Errors.h"
-#include "info/DaemonLine.h"
-#include "info/TrafficLine.h"
+#include "daemonlog/DaemonLine.h"
+#include "daemonlog/TrafficLine.h"
 
 namespace nuvaro {
 

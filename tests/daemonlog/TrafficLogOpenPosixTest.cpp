@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "config/Errors.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 #include "support/TempDir.h"
 
 namespace nuvaro {

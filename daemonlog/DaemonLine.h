@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "info/ByteIndex.h"
+#include "daemonlog/ByteIndex.h"
 
 namespace nuvaro {
 

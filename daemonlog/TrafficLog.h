@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "builtin/Caption.h"
-#include "info/ByteIndex.h"
-#include "info/LogFile.h"
-#include "info/LogFileFingerprint.h"
+#include "daemonlog/ByteIndex.h"
+#include "daemonlog/LogFile.h"
+#include "daemonlog/LogFileFingerprint.h"
 
 namespace nuvaro {
 

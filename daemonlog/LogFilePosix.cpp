@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "config/Errors.h"
-#include "info/LogFile.h"
+#include "daemonlog/LogFile.h"
 
 namespace nuvaro {
 

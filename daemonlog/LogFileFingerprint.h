@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "info/LogFile.h"
+#include "daemonlog/LogFile.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "info/ByteIndex.h"
+#include "daemonlog/ByteIndex.h"
 
 #include <algorithm>
 

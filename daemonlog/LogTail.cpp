@@ -1,4 +1,4 @@
-#include "info/LogTail.h"
+#include "daemonlog/LogTail.h"
 
 #include <algorithm>
 #include <filesystem>

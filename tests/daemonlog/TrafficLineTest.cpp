@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "config/Errors.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "config/Text.h"
-#include "info/TrafficLog.h"
+#include "daemonlog/TrafficLog.h"
 
 namespace nuvaro::traffic {
 

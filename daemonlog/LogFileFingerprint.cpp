@@ -1,4 +1,4 @@
-#include "info/LogFileFingerprint.h"
+#include "daemonlog/LogFileFingerprint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "info/DaemonLine.h"
+#include "daemonlog/DaemonLine.h"
 
 #include <bit>
 #include <cstring>
