@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "account/Balance.h"
 #include "http/HttpClient.h"
-#include "info/Balance.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "info/SatBalance.h"
+#include "account/SatBalance.h"
 
 namespace {
 

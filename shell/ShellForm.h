@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "account/Balance.h"
+#include "account/SpeedTable.h"
 #include "builtin/Settings.h"
 #include "config/Config.h"
 #include "daemonlog/TrafficLog.h"
 #include "http/Http.h"
 #include "i18n/Translations.h"
-#include "info/Balance.h"
-#include "info/SpeedTable.h"
 #include "shell/CommandQueue.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"

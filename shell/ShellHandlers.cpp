@@ -3,7 +3,7 @@
 #include <QAction>
 #include <exception>
 
-#include "info/SatBalance.h"
+#include "account/SatBalance.h"
 #include "info/ServerRules.h"
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"

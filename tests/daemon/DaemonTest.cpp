@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
+#include "account/Balance.h"
+#include "account/SatBalance.h"
+#include "account/SatSpeed.h"
 #include "config/Config.h"
 #include "daemonlog/TrafficLog.h"
 #include "http/HttpClient.h"
-#include "info/Balance.h"
-#include "info/SatBalance.h"
-#include "info/SatSpeed.h"
 #include "tests/daemon/Harness.h"
 #include "tests/support/SilentPort.h"
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "account/Balance.h"
 #include "http/HttpClient.h"
 #include "http/HttpMulti.h"
-#include "info/Balance.h"
 #include "tests/http/TestProxy.h"
 
 namespace nuvaro {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "account/Balance.h"
 #include "daemonlog/TrafficLog.h"
-#include "info/Balance.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "info/SpeedTable.h"
+#include "account/SpeedTable.h"
 #include "setup/AccountFields.h"
 #include "setup/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "account/Balance.h"
 #include "config/Errors.h"
-#include "info/Balance.h"
 #include "setup/AccountFields.h"
 #include "setup/OKRightDlg.h"
 #include "setup/SettingsWindow.h"

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/Balance.h"
+#include "account/SatBalance.h"
+#include "account/SatSpeed.h"
 #include "builtin/Settings.h"
 #include "config/Config.h"
 #include "http/Http.h"
-#include "info/Balance.h"
-#include "info/SatBalance.h"
-#include "info/SatSpeed.h"
 #include "sites/Options.h"
 #include "tests/daemon/Harness.h"
 

@@ -1,4 +1,4 @@
-#include "info/SatBalance.h"
+#include "account/SatBalance.h"
 
 #include "config/Text.h"
 

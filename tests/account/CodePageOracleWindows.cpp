@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "info/CodePageOracle.h"
+#include "tests/account/CodePageOracle.h"
 
 namespace nuvaro::test {
 

@@ -1,6 +1,6 @@
-#include "info/SpeedTable.h"
+#include "account/SpeedTable.h"
 
-#include "info/SatSpeed.h"
+#include "account/SatSpeed.h"
 
 namespace nuvaro {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "info/Md5.h"
+#include "account/Md5.h"
 
 namespace nuvaro {
 

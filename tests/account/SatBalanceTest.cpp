@@ -3,8 +3,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "info/SatBalance.h"
-#include "tests/info/FakeHttp.h"
+#include "account/SatBalance.h"
+#include "tests/account/FakeHttp.h"
 
 namespace nuvaro {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "info/Balance.h"
-#include "info/SpeedTable.h"
+#include "account/Balance.h"
+#include "account/SpeedTable.h"
 
 namespace nuvaro {
 namespace {

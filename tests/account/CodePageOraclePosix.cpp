@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include "info/CodePageOracle.h"
+#include "tests/account/CodePageOracle.h"
 
 namespace nuvaro::test {
 

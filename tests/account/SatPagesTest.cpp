@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "info/CodePageOracle.h"
-#include "info/SatBalance.h"
+#include "account/SatBalance.h"
+#include "tests/account/CodePageOracle.h"
 
 namespace nuvaro {
 namespace {

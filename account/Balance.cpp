@@ -1,9 +1,9 @@
-#include "info/Balance.h"
+#include "account/Balance.h"
 
 #include <limits>
 
+#include "account/Md5.h"
 #include "config/Text.h"
-#include "info/Md5.h"
 
 namespace nuvaro {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "info/Md5.h"
+#include "account/Md5.h"
 
 namespace nuvaro {
 

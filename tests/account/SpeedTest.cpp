@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "account/Balance.h"
+#include "account/SatSpeed.h"
+#include "account/SpeedTable.h"
 #include "builtin/MenuTable.h"
-#include "info/Balance.h"
-#include "info/SatSpeed.h"
-#include "info/SpeedTable.h"
-#include "tests/info/FakeHttp.h"
+#include "tests/account/FakeHttp.h"
 
 namespace nuvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "info/SatSpeed.h"
+#include "account/SatSpeed.h"
 
 #include <array>
 
