@@ -16,7 +16,6 @@
 #include "http/CaBundle.h"
 #include "http/HttpClient.h"
 #include "i18n/Translations.h"
-#include "info/WorkFolder.h"
 #include "shell/EventLoopHttp.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
@@ -24,6 +23,7 @@
 #include "sysproxy/ProxyRecord.h"
 #include "tray/Icons.h"
 #include "tray/PopupMenu.h"
+#include "user/WorkFolder.h"
 
 namespace {
 

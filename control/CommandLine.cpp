@@ -13,9 +13,9 @@
 #include "history/HistoryFormat.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
-#include "info/WorkFolder.h"
 #include "sysproxy/ChooseBackend.h"
 #include "sysproxy/SystemProxy.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "info/WorkFolder.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 

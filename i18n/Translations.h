@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "info/Language.h"
+#include "user/Language.h"
 
 class QTranslator;
 

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "info/Language.h"
 #include "setup/SetupChoices.h"
+#include "user/Language.h"
 
 class QCheckBox;
 class QComboBox;

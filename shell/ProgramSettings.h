@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "history/Billing.h"
-#include "info/Language.h"
-#include "info/ProgramSettingsText.h"
+#include "user/Language.h"
+#include "user/ProgramSettingsText.h"
 
 namespace nuvaro {
 

@@ -14,7 +14,6 @@
 #include "history/HistoryText.h"
 #include "i18n/Translations.h"
 #include "info/ServerRules.h"
-#include "info/WorkFolder.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
 #include "setup/SettingsWindow.h"
@@ -23,6 +22,7 @@
 #include "shell/OneShot.h"
 #include "sysproxy/ProxyRecord.h"
 #include "tray/Icons.h"
+#include "user/WorkFolder.h"
 #include "views/HistoryWindow.h"
 
 namespace nuvaro {

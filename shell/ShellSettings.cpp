@@ -2,10 +2,10 @@
 // like every other change of the configuration; and the program's language.
 #include <cstdlib>
 
-#include "info/Autostart.h"
 #include "setup/SettingsWindow.h"
 #include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
+#include "user/Autostart.h"
 
 namespace nuvaro {
 

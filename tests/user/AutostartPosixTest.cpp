@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "info/Autostart.h"
 #include "support/TempDir.h"
+#include "user/Autostart.h"
 
 namespace nuvaro {
 namespace {

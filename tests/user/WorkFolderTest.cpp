@@ -8,7 +8,7 @@
 #include <map>
 
 #include "builtin/Settings.h"
-#include "info/WorkFolder.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "info/Autostart.h"
 #include "support/TempDir.h"
+#include "user/Autostart.h"
 
 namespace nuvaro {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "info/Language.h"
+#include "user/Language.h"
 
 namespace nuvaro {
 namespace {

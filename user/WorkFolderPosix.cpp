@@ -1,4 +1,4 @@
-#include "info/WorkFolder.h"
+#include "user/WorkFolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>

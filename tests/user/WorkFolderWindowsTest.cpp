@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "builtin/Settings.h"
-#include "info/WorkFolder.h"
 #include "support/TempDir.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "info/Autostart.h"
-#include "info/WorkFolder.h"
+#include "user/Autostart.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 

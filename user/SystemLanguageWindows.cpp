@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "info/Language.h"
+#include "user/Language.h"
 
 namespace nuvaro {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "info/Autostart.h"
+#include "user/Autostart.h"
 
 namespace nuvaro {
 

@@ -1,4 +1,4 @@
-#include "info/Language.h"
+#include "user/Language.h"
 
 namespace nuvaro {
 

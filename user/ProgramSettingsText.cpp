@@ -1,4 +1,4 @@
-#include "info/ProgramSettingsText.h"
+#include "user/ProgramSettingsText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "config/SystemErrorWindows.h"
-#include "info/WorkFolder.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 

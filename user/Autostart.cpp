@@ -1,4 +1,4 @@
-#include "info/Autostart.h"
+#include "user/Autostart.h"
 
 #include <algorithm>
 #include <iterator>
