@@ -13,7 +13,7 @@
 #include "daemonlog/LogTail.h"
 #include "history/HistoryText.h"
 #include "i18n/Translations.h"
-#include "info/ServerRules.h"
+#include "servers/ServerRules.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
 #include "setup/SettingsWindow.h"

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "account/SatBalance.h"
-#include "info/ServerRules.h"
+#include "servers/ServerRules.h"
 #include "shell/DisplayText.h"
 #include "shell/OneShot.h"
 #include "shell/ShellForm.h"

@@ -44,7 +44,7 @@ no_daemon() { [ -z "$(daemon_pids)" ]; }
 # 1. The icon, the whole menu, and the balance through the daemon's proxy.
 start_shell
 status=$(shell --status)
-expected=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", .*/\1/p' "$root/info/MenuTable.cpp")
+expected=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", .*/\1/p' "$root/builtin/MenuTable.cpp")
 listed=$(printf '%s\n' "$status" | cut -f1 | grep -vx tray)
 [ "$listed" = "$expected" ] || fail "the menu in --status differs from the menu's table: $status"
 echo "--status lists all $(echo "$expected" | wc -l) menu items"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "info/ServerRules.h"
+#include "servers/ServerRules.h"
 
 namespace nuvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "info/ServerRules.h"
+#include "servers/ServerRules.h"
 
 namespace nuvaro {
 
