@@ -6,9 +6,9 @@
 
 #include "app/Platform.h"
 #include "control/CommandLine.h"
+#include "eventloop/SignalWatcher.h"
 #include "process/DaemonLauncher.h"
 #include "shell/ShellForm.h"
-#include "shell/SignalWatcher.h"
 #include "sysproxy/ProxyRecord.h"
 #include "tray/DesktopNotifier.h"
 

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <string>
 
-#include <qcoro/qcorotask.h>
-
-#include "http/Http.h"
+#include "eventloop/Waits.h"
 #include "process/IDaemonLauncher.h"
 #include "tray/INotifier.h"
 
@@ -20,23 +17,6 @@ public:
     virtual void ShowMessage(const QString& Text) = 0;
     // The error box of the guard around every handler.
     virtual void ShowError(const QString& Text) = 0;
-};
-
-// Waits that leave the event loop running. CancelAll ends every pending wait with TCancelled.
-class ISleeper {
-public:
-    virtual ~ISleeper() = default;
-    virtual QCoro::Task<> Wait(int Milliseconds) = 0;
-    virtual void CancelAll() = 0;
-};
-
-// HTTP on the event loop, one transfer at a time: the body as the sync client gives it, empty
-// text for a failed transfer. CancelAll ends the running transfer with TCancelled.
-class IAsyncHttp {
-public:
-    virtual ~IAsyncHttp() = default;
-    virtual QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) = 0;
-    virtual void CancelAll() = 0;
 };
 
 }  // namespace nuvaro

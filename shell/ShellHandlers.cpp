@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "account/SatBalance.h"
+#include "eventloop/OneShot.h"
 #include "servers/ServerRules.h"
 #include "shell/DisplayText.h"
-#include "shell/OneShot.h"
 #include "shell/ShellForm.h"
 
 namespace nuvaro {

@@ -2,8 +2,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "eventloop/PortCheck.h"
 #include "shell/DisplayText.h"
-#include "shell/PortCheck.h"
 #include "shell/ShellForm.h"
 
 namespace nuvaro {

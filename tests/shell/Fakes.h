@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "eventloop/OneShot.h"
 #include "http/Http.h"
-#include "shell/OneShot.h"
 #include "shell/Seams.h"
 
 namespace nuvaro::test {

@@ -1,4 +1,4 @@
-#include "shell/SignalWatcher.h"
+#include "eventloop/SignalWatcher.h"
 
 #include <fcntl.h>
 #include <signal.h>

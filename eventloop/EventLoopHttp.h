@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
+#include "eventloop/OneShot.h"
+#include "eventloop/Waits.h"
 #include "http/HttpClient.h"
 #include "http/HttpMulti.h"
-#include "shell/OneShot.h"
-#include "shell/Seams.h"
 
 class QSocketNotifier;
 

@@ -1,10 +1,10 @@
-#include "shell/PortCheck.h"
+#include "eventloop/PortCheck.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
 
-#include "shell/OneShot.h"
+#include "eventloop/OneShot.h"
 
 namespace nuvaro {
 

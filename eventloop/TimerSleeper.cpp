@@ -1,4 +1,4 @@
-#include "shell/TimerSleeper.h"
+#include "eventloop/TimerSleeper.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "shell/CommandQueue.h"
+#include "eventloop/CommandQueue.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/EventLoopHttp.h"
+#include "eventloop/EventLoopHttp.h"
 
 #include <QSocketNotifier>
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/OneShot.h"
-#include "shell/Seams.h"
+#include "eventloop/OneShot.h"
+#include "eventloop/Waits.h"
 
 namespace nuvaro {
 
