@@ -180,8 +180,13 @@ TEST_P(TLocaleTrayTest, TheCaptionsFiguresCarryTheLocalesSeparator) {
     AppendFile(Shell->PathOf("client.log"),
                "[" + LogDate(0) + " 21:15:07] ACCT: a:b:600:400:3000:528\n");
     TStatus Status;
+    // The balance's answer and the log's reading come in either order.
     Shell->WaitStatus(
-        [&](const TStatus& S) { return S.Caption("Uncompressed1") == Case.Uncompressed; }, Status);
+        [&](const TStatus& S) {
+            return S.Caption("Uncompressed1") == Case.Uncompressed &&
+                   S.Caption("Balance0001") == Case.Balance;
+        },
+        Status);
     EXPECT_EQ(Status.Caption("Balance0001"), Case.Balance) << Status.Raw;
     EXPECT_EQ(Status.Caption("CompressedIn1"), Case.CompressedIn);
     EXPECT_EQ(Status.Caption("CompressedOut1"), Case.CompressedOut);
