@@ -92,6 +92,7 @@ int RunTray(int Argc, char** Argv) {
     TEventLoopHttp Transfers(Http);
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
+    const TSteadyClock Clock;
     const std::unique_ptr<IDaemonLauncher> Daemon = MakeDaemonLauncher(Settings.DaemonPath);
     // The form owns the tray icon whose balloon the notifier may need: it is known once made.
     TShellForm* Shown = nullptr;
@@ -104,7 +105,7 @@ int RunTray(int Argc, char** Argv) {
     const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
     TTranslations Translations(TTranslations::QtTranslationsFolder());
     TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier,
-                               ProgramSettings, SystemProxy, Translations});
+                               ProgramSettings, SystemProxy, Translations, Clock});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();

@@ -80,6 +80,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     auto* Program = Named(new QWidget, "ProgramPage");
     StartWithSession = Named(new QCheckBox(Program), "StartWithSession");
     UseProxyForAll = Named(new QCheckBox(Program), "UseProxyForAll");
+    StartDaemonAgain = Named(new QCheckBox(Program), "StartDaemonAgain");
     ProxyNote = Named(new QLabel(Program), "ProxyNote");
     ProxyNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ProxyNote->hide();
@@ -93,6 +94,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     ProgramLayout->addWidget(StartWithSession);
     ProgramLayout->addWidget(UseProxyForAll);
     ProgramLayout->addWidget(ProxyNote);
+    ProgramLayout->addWidget(StartDaemonAgain);
     auto* LanguageRow = new QFormLayout;
     LanguageRow->addRow(LanguageLabel, Language);
     ProgramLayout->addLayout(LanguageRow);
@@ -130,6 +132,10 @@ void TSettingsWindow::Retranslate() {
     UseProxyForAll->setToolTip(
         tr("While the daemon runs, the desktop's proxy points at it; the setting before is put "
            "back when it stops."));
+    StartDaemonAgain->setText(tr("Start the &daemon again when it stops"));
+    StartDaemonAgain->setToolTip(
+        tr("After 5 s, then after longer pauses, up to 5 minutes; not after five ends in a row "
+           "within a minute of its start."));
     LanguageLabel->setText(tr("&Language:"));
     Language->setAccessibleName(tr("Language"));
     for (int I = 0; I < Language->count(); ++I) {
@@ -151,6 +157,7 @@ void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoi
     ShowPassword->setChecked(false);
     StartWithSession->setChecked(Program.StartWithSession);
     UseProxyForAll->setChecked(Program.UseProxyForAllApplications);
+    StartDaemonAgain->setChecked(Program.StartDaemonAgain);
     Language->setCurrentIndex(std::max(0, Language->findData(static_cast<int>(Program.Language))));
     RefusedPort = QString();
     Fields->ClearProblem();
@@ -192,6 +199,7 @@ void TSettingsWindow::accept() {
     TProgramChoices Program;
     Program.StartWithSession = StartWithSession->isChecked();
     Program.UseProxyForAllApplications = UseProxyForAll->isChecked();
+    Program.StartDaemonAgain = StartDaemonAgain->isChecked();
     Program.Language = static_cast<ELanguageChoice>(Language->currentData().toInt());
     QDialog::accept();
     emit Applied(Choices, Program);

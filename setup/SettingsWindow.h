@@ -19,6 +19,7 @@ class TAccountFields;
 struct TProgramChoices {
     bool StartWithSession = false;
     bool UseProxyForAllApplications = false;
+    bool StartDaemonAgain = true;
     ELanguageChoice Language = ELanguageChoice::System;
 };
 
@@ -51,6 +52,7 @@ public:
     QLabel* Problem;
     QCheckBox* StartWithSession;
     QCheckBox* UseProxyForAll;
+    QCheckBox* StartDaemonAgain;
     QLabel* ProxyNote;
     QLabel* LanguageLabel;
     QComboBox* Language;

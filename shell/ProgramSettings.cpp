@@ -21,6 +21,7 @@ const std::string kNoticeMonth = "history/noticeMonthStart";
 const std::string kNoticeLimitBytes = "history/noticeLimitBytes";
 const std::string kNoticeTold = "history/noticeTold";
 const std::string kProxyForAll = "proxy/useForAllApplications";
+const std::string kStartAgain = "daemon/startAgainWhenItStops";
 const std::string kLanguage = "program/language";
 // Where earlier versions kept the language: they wrote the group "general", which Qt keeps as
 // "[%General]" and reads back as "General".
@@ -144,6 +145,7 @@ void TProgramSettings::TakeValues() {
                    : Told == 80 ? ELimitNotice::Percent80
                                 : ELimitNotice::None;
     ProxyForAll = Number(Values, kProxyForAll, 0, 1, 0) == 1;
+    StartAgain = Number(Values, kStartAgain, 0, 1, 1) == 1;
     Language = LanguageChoiceFromKey(ValueOf(Values, kLanguage)).value_or(ELanguageChoice::System);
 }
 
@@ -167,6 +169,12 @@ void TProgramSettings::SetLimitNotices(const TLimitNoticeState& State) {
 void TProgramSettings::SetUseProxyForAllApplications(bool On) {
     ProxyForAll = On;
     Values[kProxyForAll] = On ? "1" : "0";
+    Write();
+}
+
+void TProgramSettings::SetStartDaemonAgain(bool On) {
+    StartAgain = On;
+    Values[kStartAgain] = On ? "1" : "0";
     Write();
 }
 

@@ -40,6 +40,10 @@ public:
     bool UseProxyForAllApplications() const { return ProxyForAll; }
     void SetUseProxyForAllApplications(bool On);
 
+    // Whether a daemon that ended by itself is started again; on by default.
+    bool StartDaemonAgain() const { return StartAgain; }
+    void SetStartDaemonAgain(bool On);
+
     // The language the user chose; the system's by default.
     ELanguageChoice LanguageChoice() const { return Language; }
     void SetLanguage(ELanguageChoice Choice);
@@ -63,6 +67,7 @@ private:
     TMonthlyLimit Limit;
     TLimitNoticeState Notices;
     bool ProxyForAll = false;
+    bool StartAgain = true;
     ELanguageChoice Language = ELanguageChoice::System;
 };
 

@@ -51,7 +51,11 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       RunningIcon(LoadTrayIcon(RunningIconName)),
       HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs),
       SystemProxy(Seams.SystemProxy.Backend.get(), QString::fromStdString(Seams.SystemProxy.Reason),
-                  kProxyRecordFile) {
+                  kProxyRecordFile),
+      Revival(Seams.Sleeper, Seams.Clock, [this](uint64_t Try) {
+          Commands.Post(
+              [this, Try] { return Guarded([this, Try] { return StartDaemonAgain(Try); }); });
+      }) {
     Tray->setIcon(IdleIcon);
     connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
     connect(&Seams.ProgramSettings, &TProgramSettings::WriteFailed, this,
@@ -306,6 +310,7 @@ QCoro::Task<> TShellForm::StartDaemon() {
         co_return;
     }
     DaemonRunning = true;
+    Revival.Started();
     co_await Balance0001Click();
     co_await FollowSystemProxy();
 }
@@ -324,13 +329,13 @@ void TShellForm::DaemonEnded(const TDaemonExit& How) {
     SystemProxy.PutBackQuietly();
     SetTrayIcon(ETrayPicture::IdleIcon);
     if (ShuttingDown) return;
-    const TDaemonEndNotice Notice =
-        DaemonEndNotice(How, LastLogLine(DaemonLogPath(Config.Server.Log)));
-    Seams.Notifier.Notify(Notice.Title, Notice.Body, Translated(kMenuContext, kRestartActionText),
-                          [this] { Click(QStringLiteral("RestartNuvaro1")); });
+    TDaemonEndNotice Notice = DaemonEndNotice(How, LastLogLine(DaemonLogPath(Config.Server.Log)));
+    if (const QString When = AskForStartAgain(false); !When.isEmpty()) Notice.Body += '\n' + When;
+    TellDaemonEnd(Notice.Title, Notice.Body);
 }
 
 QCoro::Task<> TShellForm::RestartDaemon() {
+    // The shell's own start takes the place of the one that waited.
     StopDaemon();
     co_await Seams.Sleeper.Wait(kRestartWaitMs);
     co_await StartDaemon();
@@ -344,6 +349,7 @@ void TShellForm::ShutDown1Click() {
     if (ShuttingDown) return;
     ShuttingDown = true;
     Commands.Close();
+    Revival.Cancel();
     Timer.stop();
     // The waiting handlers end here, each at the wait or transfer it was in.
     Seams.Sleeper.CancelAll();

@@ -18,6 +18,7 @@
 #include "eventloop/CommandQueue.h"
 #include "http/Http.h"
 #include "i18n/Translations.h"
+#include "shell/DaemonRevival.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Seams.h"
@@ -50,6 +51,8 @@ struct TShellSeams {
     const TBackendChoice& SystemProxy;
     // The program's translations: the settings window's choice of language is applied there.
     TTranslations& Translations;
+    // The time that the daemon's start again reads.
+    const IClock& Clock;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -151,6 +154,11 @@ private:
     void BindHandlers();
     TProxy Proxy() const { return {ProxyHost, ProxyPort}; }
     void DaemonEnded(const TDaemonExit& How);
+    // The daemon's start again after its end by itself (ShellRevival.cpp): asked for when the
+    // program's settings want it, the notice's line that says when returned (empty: not wanted).
+    QString AskForStartAgain(bool Failed);
+    QCoro::Task<> StartDaemonAgain(uint64_t Try);
+    void TellDaemonEnd(const QString& Title, const QString& Body);
     // After each pass of the history over the log: the tooltip, the window, the limit's notices.
     void HistoryChanged();
     void TellMonthlyLimit(const std::vector<THistoryDay>& Days);
@@ -187,6 +195,7 @@ private:
     std::map<QString, THandler> Handlers;
     TCommandQueue Commands;
     TSystemProxySwitch SystemProxy;
+    TDaemonRevival Revival;
     // Started by the shell and not ended since (by itself or by the shell).
     bool DaemonRunning = false;
     bool ConfigLoaded = false;

@@ -33,6 +33,7 @@ QCoro::Task<> TShellForm::Settings1Click() {
         TProgramChoices Program;
         Program.StartWithSession = StartsWithSession(Environment);
         Program.UseProxyForAllApplications = Seams.ProgramSettings.UseProxyForAllApplications();
+        Program.StartDaemonAgain = Seams.ProgramSettings.StartDaemonAgain();
         Program.Language = Seams.ProgramSettings.LanguageChoice();
         SettingsWindow->SetValues(ChoicesFromConfig(Config), Program);
         SettingsWindow->SetFromOriginal(ConfigFromOriginal);
@@ -57,6 +58,7 @@ TSettingsWindow* TShellForm::SettingsWindow1() const {
 QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, TProgramChoices Program) {
     if (Program.StartWithSession != StartsWithSession(Environment))
         SetStartWithSession(Environment, Program.StartWithSession);
+    Seams.ProgramSettings.SetStartDaemonAgain(Program.StartDaemonAgain);
     Seams.ProgramSettings.SetLanguage(Program.Language);
     ApplyLanguage();
     if (Program.UseProxyForAllApplications != Seams.ProgramSettings.UseProxyForAllApplications())

@@ -82,6 +82,8 @@ TEST_F(DaemonControlTest, DaemonEndingByItselfShowsIdleIcon) {
     StartWith(Config());
     ASSERT_EQ(Form().TrayPicture(), ETrayPicture::RunningIcon);
 
+    // Until the start again after the pause.
+    Sleeper.Hold = true;
     Daemon.Exit();
     EXPECT_EQ(Form().TrayPicture(), ETrayPicture::IdleIcon);
 }

@@ -67,9 +67,13 @@ TEST_F(DaemonEndNoticeTest, AnEndByItselfIsToldWithHowItEndedAndTheLogsLastLine)
         StartWith(Config(Case.Log));
         ASSERT_EQ(Form().TrayPicture(), ETrayPicture::RunningIcon);
 
+        // The pause before the start again is held: the notice says when it ends.
+        Sleeper.Hold = true;
         Daemon.Exit(Case.How);
-        EXPECT_EQ(Events,
-                  TEvents{"notify The Nuvaro daemon stopped|" + Case.Body + "|Restart Nuvaro"});
+        Sleeper.Hold = false;
+        EXPECT_EQ(Events, (TEvents{"notify The Nuvaro daemon stopped|" + Case.Body +
+                                       "\nIt starts again in 5 s.|Restart Nuvaro",
+                                   "sleep 5000"}));
         EXPECT_EQ(Form().TrayPicture(), ETrayPicture::IdleIcon);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "eventloop/OneShot.h"
 #include "http/Http.h"
+#include "shell/DaemonRevivalPolicy.h"
 #include "shell/Seams.h"
 
 namespace nuvaro::test {
@@ -159,6 +160,16 @@ public:
 private:
     TEvents& Events;
     std::function<void()> Action;
+};
+
+// Time that moves only when the test moves it.
+class TFakeClock : public IClock {
+public:
+    TSteadyTime Now() const override { return Time; }
+    void Advance(std::chrono::steady_clock::duration By) { Time += By; }
+
+private:
+    TSteadyTime Time{};
 };
 
 }  // namespace nuvaro::test

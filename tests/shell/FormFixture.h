@@ -72,7 +72,7 @@ protected:
             Shell = std::make_unique<TShellForm>(
                 LoadSettings([](const char*) -> const char* { return nullptr; }),
                 TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
-                            ProgramSettings, SystemProxy, Translations});
+                            ProgramSettings, SystemProxy, Translations, Clock});
         return *Shell;
     }
 
@@ -112,6 +112,7 @@ protected:
     TFakeAsyncHttp Http{Events};
     TFakeNotifier Notifier{Events};
     TFakeNotifier LimitNotifier{Events};
+    TFakeClock Clock;
     TProgramSettings ProgramSettings{QString()};
     TBackendChoice SystemProxy{nullptr, "no desktop proxy in these tests"};
     TTranslations Translations{QString(), QStringLiteral(NUVARO_QM_DIR)};

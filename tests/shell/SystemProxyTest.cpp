@@ -96,10 +96,13 @@ TEST_F(SystemProxyTest, SetOnceTheDaemonAcceptsAndPutBackBeforeItsEndIsTold) {
     EXPECT_TRUE(RecordExists());
     Events.clear();
 
+    // The pause before the start again is held.
+    Sleeper.Hold = true;
     Daemon.Exit();
-    ASSERT_EQ(Events.size(), 2u);
+    ASSERT_EQ(Events.size(), 3u);
     EXPECT_EQ(Events[0], "proxy auto");
     EXPECT_EQ(Events[1].rfind("notify ", 0), 0u);
+    EXPECT_EQ(Events[2], "sleep 5000");
     EXPECT_EQ(Backend->Keys, kUsers);
     EXPECT_FALSE(RecordExists());
 }
