@@ -336,6 +336,7 @@ void TShellForm::DaemonEnded(const TDaemonExit& How) {
 
 QCoro::Task<> TShellForm::RestartDaemon() {
     // The shell's own start takes the place of the one that waited.
+    Revival.Cancel();
     StopDaemon();
     co_await Seams.Sleeper.Wait(kRestartWaitMs);
     co_await StartDaemon();
