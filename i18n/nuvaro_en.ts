@@ -363,6 +363,18 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
         <source>The last line of its log: %1</source>
         <translation>The last line of its log: %1</translation>
     </message>
+    <message>
+        <source>It starts again in %1 s.</source>
+        <translation>It starts again in %1 s.</translation>
+    </message>
+    <message>
+        <source>It stopped %1 times in a row within a minute of its start: it is not started again.</source>
+        <translation>It stopped %1 times in a row within a minute of its start: it is not started again.</translation>
+    </message>
+    <message>
+        <source>The Nuvaro daemon could not be started again</source>
+        <translation>The Nuvaro daemon could not be started again</translation>
+    </message>
 </context>
 <context>
     <name>TChartTexts</name>
@@ -745,6 +757,14 @@ Economy: %9</translation>
     <message>
         <source>&amp;Program</source>
         <translation>&amp;Program</translation>
+    </message>
+    <message>
+        <source>Start the &amp;daemon again when it stops</source>
+        <translation>Start the &amp;daemon again when it stops</translation>
+    </message>
+    <message>
+        <source>After 5 s, then after longer pauses, up to 5 minutes; not after five ends in a row within a minute of its start.</source>
+        <translation>After 5 s, then after longer pauses, up to 5 minutes; not after five ends in a row within a minute of its start.</translation>
     </message>
 </context>
 <context>

@@ -363,6 +363,18 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
         <source>The last line of its log: %1</source>
         <translation>Последняя строка его журнала: %1</translation>
     </message>
+    <message>
+        <source>It starts again in %1 s.</source>
+        <translation>Он будет запущен снова через %1 с.</translation>
+    </message>
+    <message>
+        <source>It stopped %1 times in a row within a minute of its start: it is not started again.</source>
+        <translation>Он остановился %1 раз подряд в течение минуты после запуска: больше он не запускается.</translation>
+    </message>
+    <message>
+        <source>The Nuvaro daemon could not be started again</source>
+        <translation>Не удалось снова запустить демон Nuvaro</translation>
+    </message>
 </context>
 <context>
     <name>TChartTexts</name>
@@ -745,6 +757,14 @@ Economy: %9</source>
     <message>
         <source>&amp;Program</source>
         <translation>П&amp;рограмма</translation>
+    </message>
+    <message>
+        <source>Start the &amp;daemon again when it stops</source>
+        <translation>Снова запускать &amp;демон, когда он останавливается</translation>
+    </message>
+    <message>
+        <source>After 5 s, then after longer pauses, up to 5 minutes; not after five ends in a row within a minute of its start.</source>
+        <translation>Через 5 с, затем с большими паузами, до 5 минут; но не после пяти остановок подряд в течение минуты после запуска.</translation>
     </message>
 </context>
 <context>
