@@ -122,7 +122,8 @@ TEST_F(TNotificationTest, ADaemonsOwnEndIsToldOnceAndItsActionRestartsIt) {
     const std::string Listened = "] HTTP proxy on 127.0.0.1:" + std::to_string(ProxyPort);
     EXPECT_EQ(Call.Body.rfind("It was ended by signal 9.\nThe last line of its log: [", 0), 0u)
         << Call.Body;
-    EXPECT_TRUE(Call.Body.ends_with(Listened)) << Call.Body;
+    // Then when it starts again.
+    EXPECT_TRUE(Call.Body.ends_with(Listened + "\nIt starts again in 5 s.")) << Call.Body;
     EXPECT_EQ(Call.Actions, "restart|Restart Nuvaro");
     EXPECT_EQ(Call.Hints, "desktop-entry=nuvaro-shell|urgency=1");
     TStatus Status;
