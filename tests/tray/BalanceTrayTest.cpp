@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +24,33 @@ TEST_F(TTrayTest, BalanceFromTheEndpointThroughTheDaemon) {
     Status = Shell->Click("Balance0001");
     EXPECT_EQ(Status.Caption("Balance0001"), kBalanceCaption) << Status.Raw;
     EXPECT_EQ(Status.Tray, "RunningIcon");
+}
+
+// A daemon that ends by itself is started again after its pause, as a start starts it: the
+// balance comes through the new daemon's proxy.
+TEST_F(TTrayTest, AKilledDaemonIsStartedAgainAndTheBalanceComesThroughIt) {
+    StartShell(ConfigText(TConfigOptions{}, ProxyPort));
+    ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
+    const pid_t Killed = Shell->DaemonPids().front();
+    ASSERT_EQ(kill(Killed, SIGKILL), 0);
+    TStatus Status;
+    ASSERT_TRUE(Shell->WaitStatus([](const TStatus& S) { return S.Tray == "IdleIcon"; }, Status))
+        << Shell->Diagnostics();
+
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<pid_t> Pids = Shell->DaemonPids();
+            return !Pids.empty() && Pids.front() != Killed;
+        },
+        30s))
+        << Shell->Diagnostics();
+    ASSERT_TRUE(Shell->WaitStatus(
+        [](const TStatus& S) {
+            return S.Tray == "RunningIcon" && S.Caption("Balance0001") == kBalanceCaption;
+        },
+        Status))
+        << Status.Raw << Shell->Diagnostics();
+    EXPECT_TRUE(Status.Messages.empty()) << Status.Raw;
 }
 
 TEST_F(TTrayTest, WrongPasswordShowsZeroAndIdleIcon) {
