@@ -26,6 +26,13 @@ std::vector<const TKnownServer*> ServersInUse(const TConfig& Config, const TSett
     return InUse;
 }
 
+const TKnownServer* CurrentServer(const TConfig& Config, const TSettings& Settings) {
+    if (Config.RemoteCount <= 0) return nullptr;
+    for (const TKnownServer& Server : Settings.KnownServers)
+        if (Config.GetRemote(0).ServerHost == Server.Address) return &Server;
+    return nullptr;
+}
+
 void SwitchServer(TConfig& Config, const TSettings& Settings, const TKnownServer& Server) {
     for (int32_t R = 0; R < Config.RemoteCount; ++R) {
         TRemoteParams& Remote = Config.GetRemote(R);

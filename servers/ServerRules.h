@@ -19,6 +19,10 @@ std::optional<TProxy> ChooseProxy(const TConfig& Config, const TSettings& Settin
 // the check mark.
 std::vector<const TKnownServer*> ServersInUse(const TConfig& Config, const TSettings& Settings);
 
+// The known server that the first remote points at: the current one; nullptr when it points at
+// none or there is no remote.
+const TKnownServer* CurrentServer(const TConfig& Config, const TSettings& Settings);
+
 // Points every remote that points at another known server at Server; remotes of other hosts stay.
 void SwitchServer(TConfig& Config, const TSettings& Settings, const TKnownServer& Server);
 
