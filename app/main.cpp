@@ -104,8 +104,9 @@ int RunTray(int Argc, char** Argv) {
     TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
     const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
     TTranslations Translations(TTranslations::QtTranslationsFolder());
+    TLoopServerProbe ServerProbe;
     TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier,
-                               ProgramSettings, SystemProxy, Translations, Clock});
+                               ProgramSettings, SystemProxy, Translations, Clock, ServerProbe});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();
@@ -124,7 +125,10 @@ int RunTray(int Argc, char** Argv) {
              return Form.Click(Name, std::move(Done));
          },
          [&Boxes] { return Boxes.DismissNewest(); },
-         [&Form] { return QString::fromStdString(FormatHistory(Form.History())); }},
+         [&Form] { return QString::fromStdString(FormatHistory(Form.History())); },
+         [&Form](std::function<void(QString)> Done) {
+             return Form.ReportServers(std::move(Done));
+         }},
         Limits);
     // Listening before start-up: a box that start-up opens can be answered through the channel.
     Control.Listen(QString::fromStdString(Places.front().Socket));
@@ -163,6 +167,7 @@ int main(int Argc, char** Argv) {
             case TCommandLine::EMode::Status:
             case TCommandLine::EMode::Click:
             case TCommandLine::EMode::Dismiss:
+            case TCommandLine::EMode::Servers:
                 return RunControlCommand(Line, FindControlPaths(GetEnv), std::cout, std::cerr);
             case TCommandLine::EMode::RestoreProxy: {
                 if (!Line.Argument.empty() && !WaitForShellEnd(Line.Argument)) {

@@ -12,7 +12,7 @@ constexpr EMenuKind Sub = EMenuKind::Submenu;
 using H = EMenuHandler;
 }  // namespace
 
-const std::array<TMenuEntry, 39> MenuEntries = {{
+const std::array<TMenuEntry, 47> MenuEntries = {{
     {"Balance0001", NUVARO_TEXT("Menu", "Balance: 0.00"), "", Command, H::Balance},
     {"SatBalance0001", NUVARO_TEXT("Menu", "Sat Balance: 0.00"), "", Command, H::SatBalance},
     {"N5", "-", "", Line, H::None},
@@ -52,6 +52,16 @@ const std::array<TMenuEntry, 39> MenuEntries = {{
     {"RUM9server1", NUVARO_TEXT("Menu", "RU-M9 server"), "", Check, H::Server},
     {"Ukraineserver1", NUVARO_TEXT("Menu", "UA server"), "", Check, H::Server},
     {"USAserver1", NUVARO_TEXT("Menu", "USA server"), "", Check, H::Server},
+    // The lines in the servers' order; the shell fills them in the user's language at once.
+    {"ServerCheck1", NUVARO_TEXT("Menu", "Server check"), "", Sub, H::None},
+    {"TestServers1", NUVARO_TEXT("Menu", "Test servers"), "ServerCheck1", Command, H::TestServers},
+    {"EuropeLatency1", "EU server: not tested", "ServerCheck1", Command, H::ServerLine},
+    {"MoscowLatency1", "RU-M10 server: not tested", "ServerCheck1", Command, H::ServerLine},
+    {"RUM9Latency1", "RU-M9 server: not tested", "ServerCheck1", Command, H::ServerLine},
+    {"UkraineLatency1", "UA server: not tested", "ServerCheck1", Command, H::ServerLine},
+    {"USALatency1", "USA server: not tested", "ServerCheck1", Command, H::ServerLine},
+    {"FastestServer1", NUVARO_TEXT("Menu", "Switch to the fastest server"), "ServerCheck1", Command,
+     H::FastestServer},
     {"N2", "-", "", Line, H::None},
     {"ShutDown1", NUVARO_TEXT("Menu", "ShutDown"), "", Command, H::ShutDown},
 }};

@@ -19,6 +19,9 @@ enum class EMenuHandler {
     TrafficHistory,  // TrafficHistory1Click: opens the history window
     SystemProxy,     // SystemProxy1Click: the desktop's proxy pointed at the daemon, or put back
     Settings,        // Settings1Click: opens the settings window
+    TestServers,     // TestServers1Click: the five servers measured at once
+    ServerLine,      // EuropeLatency1 ... USALatency1: a known server's last measure, no handler
+    FastestServer,   // FastestServer1Click: the switch to the fastest server
 };
 
 // One item of the tray's popup menu.
@@ -31,7 +34,7 @@ struct TMenuEntry {
 };
 
 // The whole menu, top to bottom, each submenu's items right after the submenu.
-extern const std::array<TMenuEntry, 39> MenuEntries;
+extern const std::array<TMenuEntry, 47> MenuEntries;
 
 // The entry of that name, or nullptr.
 const TMenuEntry* FindMenuEntry(std::string_view Name);

@@ -96,13 +96,20 @@ std::string ChooseDaemonPath(const char* Configured, const std::string& WorkFold
 
 TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon) {
     TSettings S;
-    S.KnownServers = {
-        {{"EU", {}, {}}, {"RU-M10", {}, {}}, {"RU-M9", {}, {}}, {"UA", {}, {}}, {"USA", {}, {}}}};
-    // The menu lists the servers' items in the same order.
+    S.KnownServers = {{{"EU", {}, {}, {}},
+                       {"RU-M10", {}, {}, {}},
+                       {"RU-M9", {}, {}, {}},
+                       {"UA", {}, {}, {}},
+                       {"USA", {}, {}, {}}}};
+    // The menu lists the servers' items and their lines in the same order.
     size_t Server = 0;
-    for (const TMenuEntry& Entry : MenuEntries)
+    size_t Line = 0;
+    for (const TMenuEntry& Entry : MenuEntries) {
         if (Entry.Handler == EMenuHandler::Server && Server < S.KnownServers.size())
             S.KnownServers[Server++].MenuItem = Entry.Name;
+        if (Entry.Handler == EMenuHandler::ServerLine && Line < S.KnownServers.size())
+            S.KnownServers[Line++].LineItem = Entry.Name;
+    }
     for (size_t i = 0; i < S.KnownServers.size(); ++i)
         S.KnownServers[i].Address = Value(GetEnv, kServerVars[i].Name, kServerVars[i].Default);
     S.BalanceUrl = WithScheme(Value(GetEnv, kBalanceVar, kBalanceDefault), "http");

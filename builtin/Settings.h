@@ -13,6 +13,7 @@ struct TKnownServer {
     std::string Name;      // "EU", "RU-M10", ...
     std::string MenuItem;  // its menu item (see MenuEntries)
     std::string Address;   // dotted IPv4 address, compared byte for byte
+    std::string LineItem;  // the line of the "Server check" submenu with its last measure
 };
 
 // One satellite provider's site: its code, its fixed scheme and its base address.

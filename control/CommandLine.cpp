@@ -50,6 +50,7 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
     };
     for (const TPlain& Plain : {TPlain{"--status", EMode::Status},
                                 {"--dismiss", EMode::Dismiss},
+                                {"--servers", EMode::Servers},
                                 {"--help", EMode::Help},
                                 {"-h", EMode::Help},
                                 {"--version", EMode::Version}}) {
@@ -113,6 +114,10 @@ std::string HelpText(const std::string& WorkFolder) {
         "  --click NAME         run the handler of the named menu item, wait until it has\n"
         "                       ended, then print the status\n"
         "  --dismiss            press OK on the newest open message box\n"
+        "  --servers            measure the five servers now and print one line a server:\n"
+        "                       menu item, address and round trip in milliseconds (- when\n"
+        "                       it did not answer or was not tested), tab-separated, then\n"
+        "                       the current server's menu item\n"
         "  --history            print the traffic kept for each day, one day a line:\n"
         "                       the date (YYYY-MM-DD), compressed in, compressed out,\n"
         "                       uncompressed bytes and accounting lines, tab-separated;\n"
@@ -130,7 +135,8 @@ std::string HelpText(const std::string& WorkFolder) {
                  "Help",
                  "The control commands exit with 1 when no shell runs (--history then reads the\n"
                  "history file instead), or when it has not answered\n"
-                 "within %1 seconds (%2 seconds for --click), or when its answer is longer than "
+                 "within %1 seconds (%2 seconds for --click and --servers), or when its answer is "
+                 "longer than "
                  "%3 MiB\n"
                  "(for --history: than the fullest history).\n"))
             .arg(kControlCommandLimit.count())
@@ -176,12 +182,17 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
         case EMode::Click:
             Command = "click " + Line.Argument;
             break;
+        case EMode::Servers:
+            Command = "servers";
+            break;
         default:
             Err << "nuvaro_shell: not a control command\n";
             return 2;
     }
-    const TControlReply Reply = SendToShell(
-        Places, Command, Line.Mode == EMode::Click ? kClickCommandLimit : kControlCommandLimit);
+    const TControlReply Reply = SendToShell(Places, Command,
+                                            Line.Mode == EMode::Click     ? kClickCommandLimit
+                                            : Line.Mode == EMode::Servers ? kServersCommandLimit
+                                                                          : kControlCommandLimit);
     if (!Reply.Connected) {
         Err << "nuvaro_shell: no shell is running\n";
         return 1;

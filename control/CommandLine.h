@@ -17,6 +17,7 @@ struct TCommandLine {
         Click,
         Dismiss,
         History,
+        Servers,
         RestoreProxy,
         Help,
         Version,
@@ -44,9 +45,9 @@ std::string VersionText();
 // line; exit code 0. A file that cannot be read: its message on Err, exit code 1.
 int RunCheckConfig(const std::string& FileName, std::ostream& Out, std::ostream& Err);
 
-// --status, --click and --dismiss: hands the command to the running shell, at the first of Places
-// where one listens, and prints its answer. Exit code 1 when no shell runs or the shell refused
-// the command.
+// --status, --click, --dismiss and --servers: hands the command to the running shell, at the first
+// of Places where one listens, and prints its answer. Exit code 1 when no shell runs or the shell
+// refused the command.
 int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>& Places,
                       std::ostream& Out, std::ostream& Err);
 

@@ -13,6 +13,8 @@ namespace nuvaro {
 // handler, which may wait for a message box to be answered.
 inline constexpr std::chrono::seconds kControlCommandLimit{5};
 inline constexpr std::chrono::seconds kClickCommandLimit{120};
+// A measure of the servers waits its turn among the commands, then takes up to 11 s.
+inline constexpr std::chrono::seconds kServersCommandLimit{120};
 
 // The most of an answer the client keeps: hundreds of times the status of the largest menu, yet a
 // peer that sends without end cannot fill the memory.
@@ -32,10 +34,10 @@ struct TControlReply {
     std::string Error;    // the shell's reason, or the client's, when Ok is false
 };
 
-// Sends one command line ("status", "click NAME", "dismiss", "history") and reads the answer to
-// its end, within Limit from the call; a shell that has not answered by then is an error, and so
-// is an answer longer than its command's limit (AnswerLimit). A listener of another user is an
-// error too: it is told nothing and believed in nothing.
+// Sends one command line ("status", "click NAME", "dismiss", "history", "servers") and reads the
+// answer to its end, within Limit from the call; a shell that has not answered by then is an error,
+// and so is an answer longer than its command's limit (AnswerLimit). A listener of another user is
+// an error too: it is told nothing and believed in nothing.
 TControlReply SendControlCommand(const std::string& SocketPath, const std::string& Command,
                                  std::chrono::milliseconds Limit);
 

@@ -93,7 +93,7 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
         Answer(Socket, {}, Hooks.History());
     } else if (Command == "dismiss") {
         Answer(Socket, Hooks.Dismiss() ? QString() : QStringLiteral("no message box is open"), {});
-    } else if (Command.startsWith("click ")) {
+    } else if (Command.startsWith("click ") || Command == "servers") {
         if (WaitingClicks >= Limits.WaitingClicks) {
             Answer(Socket, QString::fromUtf8(kTooManyClicksText), Hooks.Status());
             return;
@@ -101,10 +101,12 @@ void TControlServer::Serve(QLocalSocket* Socket, const QByteArray& Line) {
         ++WaitingClicks;
         // Asked for from the event loop, not inside this socket's signal: the handler may start
         // at once and open a modal box whose loop serves further connections.
-        QTimer::singleShot(0, this,
-                           [this, Target = QPointer<QLocalSocket>(Socket), Name = Command.mid(6)] {
-                               AskClick(Target, Name);
-                           });
+        QTimer::singleShot(0, this, [this, Target = QPointer<QLocalSocket>(Socket), Command] {
+            if (Command == "servers")
+                AskServers(Target);
+            else
+                AskClick(Target, Command.mid(6));
+        });
     } else {
         Answer(Socket, QStringLiteral("unknown command"), {});
     }
@@ -118,6 +120,18 @@ void TControlServer::AskClick(QPointer<QLocalSocket> Target, const QString& Name
     if (Error.isEmpty()) return;
     --WaitingClicks;
     if (Target) Answer(Target, Error, Hooks.Status());
+}
+
+void TControlServer::AskServers(QPointer<QLocalSocket> Target) {
+    const QString Error = Hooks.Servers([this, Target](const QString& Report) {
+        --WaitingClicks;
+        if (Target)
+            Answer(Target, Report.isEmpty() ? QStringLiteral("the servers were not measured") : "",
+                   Report);
+    });
+    if (Error.isEmpty()) return;
+    --WaitingClicks;
+    if (Target) Answer(Target, Error, {});
 }
 
 void TControlServer::Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload) {

@@ -20,6 +20,9 @@ struct TControlHooks {
     std::function<QString(const QString& Name, std::function<void()> Done)> Click;
     std::function<bool()> Dismiss;     // false when no message box is open
     std::function<QString()> History;  // the traffic history in its file's format
+    // Asks for a measure of the servers: an error text at once, or empty, and then Done with
+    // the report once measured.
+    std::function<QString(std::function<void(QString)> Done)> Servers;
 };
 
 // The answer to a click beyond the limit of waiting ones, from the server or from the shell.
@@ -38,9 +41,9 @@ TControlLimits ControlLimitsFor(size_t DescriptorLimit);
 // The shell's end of the control channel: a local socket that only the same user can open. Each
 // connection carries one command line and gets one answer: "ok" or "error <reason>" on the first
 // line, then the status text. Status and dismiss are answered at once, also while a modal box is
-// open; a click is queued and answered when its handler has run to its end. A connection that
-// sends no whole line within a few seconds is dropped; beyond the limit of unread connections the
-// oldest is dropped, beyond the limit of waiting clicks a click is refused at once.
+// open; a click, and a measure of the servers, is queued and answered when it has run to its end. A
+// connection that sends no whole line within a few seconds is dropped; beyond the limit of unread
+// connections the oldest is dropped, beyond the limit of waiting clicks a click is refused at once.
 class TControlServer : public QObject {
     Q_OBJECT
 
@@ -56,6 +59,7 @@ private:
     bool TakeUnread(QLocalSocket* Socket);
     void Serve(QLocalSocket* Socket, const QByteArray& Line);
     void AskClick(QPointer<QLocalSocket> Target, const QString& Name);
+    void AskServers(QPointer<QLocalSocket> Target);
     static void Answer(QLocalSocket* Socket, const QString& Error, const QString& Payload);
 
     TControlHooks Hooks;

@@ -105,6 +105,10 @@ Started here it would work in: %3
   --click NAME         run the handler of the named menu item, wait until it has
                        ended, then print the status
   --dismiss            press OK on the newest open message box
+  --servers            measure the five servers now and print one line a server:
+                       menu item, address and round trip in milliseconds (- when
+                       it did not answer or was not tested), tab-separated, then
+                       the current server&apos;s menu item
   --history            print the traffic kept for each day, one day a line:
                        the date (YYYY-MM-DD), compressed in, compressed out,
                        uncompressed bytes and accounting lines, tab-separated;
@@ -129,6 +133,10 @@ Started here it would work in: %3
   --click NAME         run the handler of the named menu item, wait until it has
                        ended, then print the status
   --dismiss            press OK on the newest open message box
+  --servers            measure the five servers now and print one line a server:
+                       menu item, address and round trip in milliseconds (- when
+                       it did not answer or was not tested), tab-separated, then
+                       the current server&apos;s menu item
   --history            print the traffic kept for each day, one day a line:
                        the date (YYYY-MM-DD), compressed in, compressed out,
                        uncompressed bytes and accounting lines, tab-separated;
@@ -145,12 +153,12 @@ Started here it would work in: %3
     <message>
         <source>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
 (for --history: than the fullest history).
 </source>
         <translation>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
 (for --history: than the fullest history).
 </translation>
     </message>
@@ -260,6 +268,18 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>Economy: %1</source>
         <translation>Economy: %1</translation>
+    </message>
+    <message>
+        <source>Server check</source>
+        <translation>Server check</translation>
+    </message>
+    <message>
+        <source>Test servers</source>
+        <translation>Test servers</translation>
+    </message>
+    <message>
+        <source>Switch to the fastest server</source>
+        <translation>Switch to the fastest server</translation>
     </message>
 </context>
 <context>
@@ -374,6 +394,29 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>The Nuvaro daemon could not be started again</source>
         <translation>The Nuvaro daemon could not be started again</translation>
+    </message>
+</context>
+<context>
+    <name>ServerCheck</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>not tested</source>
+        <translation>not tested</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Server: %1, %2</source>
+        <translation>Server: %1, %2</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,10 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
   --click NAME         run the handler of the named menu item, wait until it has
                        ended, then print the status
   --dismiss            press OK on the newest open message box
+  --servers            measure the five servers now and print one line a server:
+                       menu item, address and round trip in milliseconds (- when
+                       it did not answer or was not tested), tab-separated, then
+                       the current server&apos;s menu item
   --history            print the traffic kept for each day, one day a line:
                        the date (YYYY-MM-DD), compressed in, compressed out,
                        uncompressed bytes and accounting lines, tab-separated;
@@ -129,6 +133,10 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
   --click ИМЯ          выполнить обработчик названного пункта меню, дождаться его
                        окончания и вывести состояние
   --dismiss            нажать OK в последнем открытом окне сообщения
+  --servers            измерить пять серверов сейчас и вывести по строке на сервер:
+                       пункт меню, адрес и время отклика в миллисекундах (-, если
+                       сервер не ответил или не проверялся), через табуляцию, затем
+                       пункт меню текущего сервера
   --history            вывести сохранённый трафик по дням, один день в строке:
                        дата (ГГГГ-ММ-ДД), сжатые входящие, сжатые исходящие,
                        несжатые байты и строки учёта через табуляцию;
@@ -145,12 +153,12 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
     <message>
         <source>The control commands exit with 1 when no shell runs (--history then reads the
 history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click), or when its answer is longer than %3 MiB
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
 (for --history: than the fullest history).
 </source>
         <translation>Управляющие команды завершаются с кодом 1, если оболочка не запущена (--history тогда
 читает файл истории), если она не ответила
-за %1 с (%2 с для --click) или если её ответ длиннее %3 МиБ
+за %1 с (%2 с для --click и --servers) или если её ответ длиннее %3 МиБ
 (для --history — длиннее самой полной истории).
 </translation>
     </message>
@@ -260,6 +268,18 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>Economy: %1</source>
         <translation>Экономия: %1</translation>
+    </message>
+    <message>
+        <source>Server check</source>
+        <translation>Проверка серверов</translation>
+    </message>
+    <message>
+        <source>Test servers</source>
+        <translation>Проверить серверы</translation>
+    </message>
+    <message>
+        <source>Switch to the fastest server</source>
+        <translation>Перейти на самый быстрый сервер</translation>
     </message>
 </context>
 <context>
@@ -374,6 +394,29 @@ within %1 seconds (%2 seconds for --click), or when its answer is longer than %3
     <message>
         <source>The Nuvaro daemon could not be started again</source>
         <translation>Не удалось снова запустить демон Nuvaro</translation>
+    </message>
+</context>
+<context>
+    <name>ServerCheck</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>нет ответа</translation>
+    </message>
+    <message>
+        <source>not tested</source>
+        <translation>не проверен</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Server: %1, %2</source>
+        <translation>Сервер: %1, %2</translation>
     </message>
 </context>
 <context>

@@ -28,8 +28,8 @@ public:
     virtual std::unique_ptr<IPending> After(int Milliseconds, std::function<void()> Fire) = 0;
 };
 
-// Opens a TCP connection and reports once whether it was accepted; nothing is sent on it, and it
-// is closed when the attempt is destroyed.
+// Opens a TCP connection and reports once, later (never inside Connect), whether it was accepted;
+// nothing is sent on it, and it is closed when the attempt is destroyed.
 class IConnector {
 public:
     virtual ~IConnector() = default;

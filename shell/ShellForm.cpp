@@ -58,6 +58,8 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       }) {
     Tray->setIcon(IdleIcon);
     connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
+    connect(&Seams.Translations, &TTranslations::Changed, this, [this] { ServerLines.Show(Menu); });
+    ServerLines.Show(Menu);
     connect(&Seams.ProgramSettings, &TProgramSettings::WriteFailed, this,
             &TShellForm::TellSettingsNotWritten);
     ApplyLanguage();
@@ -79,6 +81,7 @@ TShellForm::~TShellForm() {
     Commands.Close();
     Seams.Sleeper.CancelAll();
     Seams.Http.CancelAll();
+    Seams.ServerProbe.CancelAll();
     Seams.Daemon.SetExitHandler({});
     Tray->hide();
     SystemProxy.PutBackQuietly();
@@ -106,6 +109,7 @@ void TShellForm::BindHandlers() {
         const QString Name = QString::fromUtf8(Entry.Name.data(), Entry.Name.size());
         switch (Entry.Handler) {
             case EMenuHandler::None:
+            case EMenuHandler::ServerLine:
             case EMenuHandler::ShutDown:  // does not wait its turn: see Click
                 break;
             case EMenuHandler::Balance:
@@ -134,6 +138,12 @@ void TShellForm::BindHandlers() {
                 break;
             case EMenuHandler::Settings:
                 Handlers[Name] = [this] { return Settings1Click(); };
+                break;
+            case EMenuHandler::TestServers:
+                Handlers[Name] = [this] { return TestServers1Click(); };
+                break;
+            case EMenuHandler::FastestServer:
+                Handlers[Name] = [this] { return FastestServer1Click(); };
                 break;
         }
     }
@@ -355,6 +365,7 @@ void TShellForm::ShutDown1Click() {
     // The waiting handlers end here, each at the wait or transfer it was in.
     Seams.Sleeper.CancelAll();
     Seams.Http.CancelAll();
+    Seams.ServerProbe.CancelAll();
     Tray->hide();
     SystemProxy.PutBackQuietly();
     StopDaemon();

@@ -16,12 +16,14 @@
 #include "config/Config.h"
 #include "daemonlog/TrafficLog.h"
 #include "eventloop/CommandQueue.h"
+#include "eventloop/ServerProbe.h"
 #include "http/Http.h"
 #include "i18n/Translations.h"
 #include "shell/DaemonRevival.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/ProgramSettings.h"
 #include "shell/Seams.h"
+#include "shell/ServerLines.h"
 #include "shell/SystemProxySwitch.h"
 #include "sysproxy/ChooseBackend.h"
 #include "tray/PopupMenu.h"
@@ -53,6 +55,8 @@ struct TShellSeams {
     TTranslations& Translations;
     // The time that the daemon's start again reads.
     const IClock& Clock;
+    // The servers' round trips.
+    IServerProbe& ServerProbe;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -131,6 +135,15 @@ public:
     // The speed handlers (gprs1Click ... N1MBit2Click) share this body.
     QCoro::Task<> SpeedClick(const TSpeedRow& Row);
 
+    // "Test servers": the five measured at once, their lines and the tooltip shown.
+    QCoro::Task<> TestServers1Click();
+    // Measures the five when the last results are older than a minute, then switches to the
+    // fastest as a click on its item does, unless the current one is within 50 ms of it.
+    QCoro::Task<> FastestServer1Click();
+    // Asks for a measure of the five in its turn; Done gets the report (see TServerLines::Report).
+    // Returns an error text when no more commands may wait (Done is not called then).
+    QString ReportServers(std::function<void(QString)> Done);
+
     bool RunFirstSetup();
 
     // Cancels every wait and transfer, drops the waiting commands, removes the icon, stops the
@@ -178,6 +191,8 @@ private:
     QCoro::Task<> ShowSettingsNotWritten(QString File, QString Reason);
     void ShowSystemProxyReason();
 
+    QCoro::Task<> MeasureServers();
+
     TSettings Settings;
     TShellSeams Seams;
     TPopupMenu Menu;
@@ -196,6 +211,7 @@ private:
     TCommandQueue Commands;
     TSystemProxySwitch SystemProxy;
     TDaemonRevival Revival;
+    TServerLines ServerLines{Settings};
     // Started by the shell and not ended since (by itself or by the shell).
     bool DaemonRunning = false;
     bool ConfigLoaded = false;

@@ -108,6 +108,7 @@ QCoro::Task<> TShellForm::ServerClick(const TKnownServer& Server) {
     co_await RestartDaemon();
     for (const TKnownServer& Each : Settings.KnownServers)
         Item(QString::fromStdString(Each.MenuItem))->setChecked(Each.MenuItem == Server.MenuItem);
+    ShowTodayInToolTip();
 }
 
 QCoro::Task<> TShellForm::SpeedClick(const TSpeedRow& Row) {

@@ -2,6 +2,7 @@
 // monthly limit's notices, all following each pass of the history over the daemon's log.
 #include "history/Billing.h"
 #include "history/HistoryText.h"
+#include "servers/ServerRules.h"
 #include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
 #include "views/HistoryWindow.h"
@@ -17,7 +18,11 @@ constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
 
 void TShellForm::ShowTodayInToolTip() {
     const TText Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
-    Tray->setToolTip(QString(kToolTip) + '\n' + UserMessage(Today));
+    QString Tip = QString(kToolTip) + '\n' + UserMessage(Today);
+    if (const QString Server = ServerLines.ToolTipLine(CurrentServer(Config, Settings));
+        !Server.isEmpty())
+        Tip += '\n' + Server;
+    Tray->setToolTip(Tip);
 }
 
 QCoro::Task<> TShellForm::TrafficHistory1Click() {

@@ -45,7 +45,8 @@ protected:
                                Done();
                                return QString();
                            },
-                           [this] { return ++Dismissed == 1; }, [] { return QString(); }},
+                           [this] { return ++Dismissed == 1; }, [] { return QString(); },
+                           [](std::function<void(QString)>) { return QStringLiteral("none"); }},
                           ControlLimitsFor(16384)};
 
     void SetUp() override { Server.Listen(QString::fromStdString(Pipe)); }

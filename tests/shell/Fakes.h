@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "eventloop/OneShot.h"
+#include "eventloop/ServerProbe.h"
 #include "http/Http.h"
 #include "shell/DaemonRevivalPolicy.h"
 #include "shell/Seams.h"
@@ -133,6 +135,35 @@ public:
 
     // The page for a URL; may throw to stand for a failure that escapes a request.
     std::function<std::string(const std::string&)> Answer;
+    bool Hold = false;
+
+private:
+    TEvents& Events;
+    THeldShots Held;
+};
+
+// Each measure answers at once with the results kept for each address (not tested when none),
+// or, while Hold is set, when the test releases it. Time moves only when the test sets Now.
+class TFakeServerProbe : public IServerProbe {
+public:
+    explicit TFakeServerProbe(TEvents& Log) : Events(Log) {}
+    QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses,
+                                                    int Port) override {
+        std::string Event = "measure";
+        for (const std::string& Address : Addresses) Event += " " + Address;
+        Events.push_back(Event + " port " + std::to_string(Port));
+        if (Hold) co_await Held.Wait();
+        std::vector<TServerResult> Results;
+        for (const std::string& Address : Addresses) Results.push_back(Answers[Address]);
+        co_return Results;
+    }
+    void CancelAll() override { Held.CancelAll(); }
+    int64_t NowMs() const override { return Now; }
+    bool Release() { return Held.Release(); }
+    size_t HeldCount() const { return Held.Count(); }
+
+    std::map<std::string, TServerResult> Answers;
+    int64_t Now = 1000000;
     bool Hold = false;
 
 private:

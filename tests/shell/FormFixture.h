@@ -72,7 +72,7 @@ protected:
             Shell = std::make_unique<TShellForm>(
                 LoadSettings([](const char*) -> const char* { return nullptr; }),
                 TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
-                            ProgramSettings, SystemProxy, Translations, Clock});
+                            ProgramSettings, SystemProxy, Translations, Clock, ServerProbe});
         return *Shell;
     }
 
@@ -113,6 +113,7 @@ protected:
     TFakeNotifier Notifier{Events};
     TFakeNotifier LimitNotifier{Events};
     TFakeClock Clock;
+    TFakeServerProbe ServerProbe{Events};
     TProgramSettings ProgramSettings{QString()};
     TBackendChoice SystemProxy{nullptr, "no desktop proxy in these tests"};
     TTranslations Translations{QString(), QStringLiteral(NUVARO_QM_DIR)};

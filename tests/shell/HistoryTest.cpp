@@ -14,12 +14,15 @@ const std::string kConfig = std::string(kServer) + Remote("main", kEu);
 // 12.3 MB uncompressed today, 41.5 % saved.
 const std::string kTraffic = TodayLine("4000000:3545077:6000000:6897485");
 const char* kToolTip = "Nuvaro shell 0.6alfa\nToday: 12.3 MB, economy 41.5 %";
+// Once a configuration is loaded, the current server and its last measure: none yet.
+const std::string kToolTipOnEu = std::string(kToolTip) + "\nServer: EU server, not tested";
 
 TEST_F(HistoryTest, TheToolTipShowsTodayAndTheHistoryOutlivesTheLog) {
     Dir.Write("client.log", kTraffic);
     StartWith(kConfig);
     // The log is read on the history's own thread; what it found comes through the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Form().TrayIcon().toolTip() == kToolTip; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Form().TrayIcon().toolTip().toStdString() == kToolTipOnEu; }, 10000))
         << Form().TrayIcon().toolTip().toStdString();
 
     // The form ends, the log goes: the next form shows the kept day from its start.
@@ -28,7 +31,7 @@ TEST_F(HistoryTest, TheToolTipShowsTodayAndTheHistoryOutlivesTheLog) {
     EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), kToolTip);
     StartWith(kConfig);
     QTest::qWait(50);
-    EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), kToolTip);
+    EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), kToolTipOnEu);
     EXPECT_EQ(Form().History().Days().size(), 1u);
 }
 

@@ -48,6 +48,14 @@ TEST(PopupMenuTest, HoldsEveryItemInOrderWithItsCaption) {
               "RUM9server1\tRU-M9 server\t-\n"
               "Ukraineserver1\tUA server\t-\n"
               "USAserver1\tUSA server\t-\n"
+              "ServerCheck1\tServer check\t-\n"
+              "TestServers1\tTest servers\t-\n"
+              "EuropeLatency1\tEU server: not tested\t-\n"
+              "MoscowLatency1\tRU-M10 server: not tested\t-\n"
+              "RUM9Latency1\tRU-M9 server: not tested\t-\n"
+              "UkraineLatency1\tUA server: not tested\t-\n"
+              "USALatency1\tUSA server: not tested\t-\n"
+              "FastestServer1\tSwitch to the fastest server\t-\n"
               "N2\t-\t-\n"
               "ShutDown1\tShutDown\t-\n");
 }
@@ -64,6 +72,9 @@ TEST(PopupMenuTest, SubmenusHoldTheirItems) {
     EXPECT_EQ(Children("Changespeed1"), "speedin1 speedout1");
     EXPECT_EQ(Children("speedin1"), "gprs1 N64K1 N128K1 N256K1 N512K1 N1MBit1 N2Mbit1 N4MBit1");
     EXPECT_EQ(Children("speedout1"), "GPRSDialUP1 N64KBit1 N128Kbit1 N256Kbit1 N512KBit1 N1MBit2");
+    EXPECT_EQ(Children("ServerCheck1"),
+              "TestServers1 EuropeLatency1 MoscowLatency1 RUM9Latency1 UkraineLatency1 USALatency1 "
+              "FastestServer1");
     EXPECT_TRUE(Menu.Item("N2")->isSeparator());
     EXPECT_TRUE(Menu.Item("USAserver1")->isCheckable());
     EXPECT_FALSE(Menu.Item("Balance0001")->isCheckable());

@@ -1,0 +1,89 @@
+#include "eventloop/ServerProbe.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "eventloop/OneShot.h"
+
+namespace nuvaro {
+
+namespace {
+
+// The object goes from the event loop: its end may be asked for inside its own signal.
+class TQtPending : public IPending {
+public:
+    explicit TQtPending(QObject* Owned) : Object(Owned) {}
+    ~TQtPending() override {
+        Object->disconnect();
+        if (auto* Socket = qobject_cast<QTcpSocket*>(Object)) Socket->abort();
+        if (auto* Timer = qobject_cast<QTimer*>(Object)) Timer->stop();
+        Object->deleteLater();
+    }
+
+private:
+    QObject* Object;
+};
+
+}  // namespace
+
+struct TLoopServerProbe::TRun {
+    TRun(IClock& Clock, IConnector& Connector) : Survey(Clock, Connector) {}
+    TServerSurvey Survey;
+    TOneShot<std::vector<TServerResult>> Shot;
+};
+
+TLoopServerProbe::TLoopServerProbe() {
+    Started.start();
+}
+
+TLoopServerProbe::~TLoopServerProbe() {
+    CancelAll();
+}
+
+int64_t TLoopServerProbe::NowMs() const {
+    return Started.elapsed();
+}
+
+QCoro::Task<std::vector<TServerResult>> TLoopServerProbe::Measure(
+    std::vector<std::string> Addresses, int Port) {
+    IClock& Clock = *this;
+    IConnector& Connector = *this;
+    auto Run = std::make_shared<TRun>(Clock, Connector);
+    Runs.push_back(Run);
+    Run->Survey.Start(Addresses, Port, [Shot = &Run->Shot](std::vector<TServerResult> Results) {
+        Shot->Complete(std::move(Results));
+    });
+    // The run stays until its awaiter has resumed: the results are moved out of it.
+    struct TForget {
+        std::list<std::shared_ptr<TRun>>& Runs;
+        std::shared_ptr<TRun> Run;
+        ~TForget() { Runs.remove(Run); }
+    } Forget{Runs, Run};
+    co_return co_await Run->Shot;
+}
+
+void TLoopServerProbe::CancelAll() {
+    for (const auto& Run : std::list(Runs)) Run->Shot.Cancel();
+}
+
+std::unique_ptr<IPending> TLoopServerProbe::After(int Milliseconds, std::function<void()> Fire) {
+    auto* Timer = new QTimer;
+    Timer->setSingleShot(true);
+    QObject::connect(Timer, &QTimer::timeout, Timer, std::move(Fire));
+    Timer->start(Milliseconds);
+    return std::make_unique<TQtPending>(Timer);
+}
+
+std::unique_ptr<IPending> TLoopServerProbe::Connect(const std::string& Address, int Port,
+                                                    std::function<void(bool)> Done) {
+    auto* Socket = new QTcpSocket;
+    // Queued: a refusal that comes inside connectToHost is still reported later.
+    QObject::connect(
+        Socket, &QTcpSocket::connected, Socket, [Done] { Done(true); }, Qt::QueuedConnection);
+    QObject::connect(
+        Socket, &QTcpSocket::errorOccurred, Socket, [Done] { Done(false); }, Qt::QueuedConnection);
+    Socket->connectToHost(QString::fromStdString(Address), static_cast<quint16>(Port));
+    return std::make_unique<TQtPending>(Socket);
+}
+
+}  // namespace nuvaro
