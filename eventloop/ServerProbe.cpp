@@ -27,7 +27,7 @@ private:
 }  // namespace
 
 struct TLoopServerProbe::TRun {
-    TRun(IClock& Clock, IConnector& Connector) : Survey(Clock, Connector) {}
+    TRun(ITimers& Clock, IConnector& Connector) : Survey(Clock, Connector) {}
     TServerSurvey Survey;
     TOneShot<std::vector<TServerResult>> Shot;
 };
@@ -46,7 +46,7 @@ int64_t TLoopServerProbe::NowMs() const {
 
 QCoro::Task<std::vector<TServerResult>> TLoopServerProbe::Measure(
     std::vector<std::string> Addresses, int Port) {
-    IClock& Clock = *this;
+    ITimers& Clock = *this;
     IConnector& Connector = *this;
     auto Run = std::make_shared<TRun>(Clock, Connector);
     Runs.push_back(Run);

@@ -25,7 +25,7 @@ public:
 };
 
 // Timers and non-blocking TCP connects of the event loop.
-class TLoopServerProbe : public IServerProbe, private IClock, private IConnector {
+class TLoopServerProbe : public IServerProbe, private ITimers, private IConnector {
 public:
     TLoopServerProbe();
     ~TLoopServerProbe() override;

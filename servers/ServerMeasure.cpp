@@ -33,7 +33,7 @@ struct TServerSurvey::TOne {
     bool Ended = false;
 };
 
-TServerSurvey::TServerSurvey(IClock& SurveyClock, IConnector& SurveyConnector)
+TServerSurvey::TServerSurvey(ITimers& SurveyClock, IConnector& SurveyConnector)
     : Clock(SurveyClock), Connector(SurveyConnector) {}
 
 // The attempts go before the records they report into.

@@ -21,9 +21,9 @@ public:
 };
 
 // The time of the event loop, and its timers.
-class IClock {
+class ITimers {
 public:
-    virtual ~IClock() = default;
+    virtual ~ITimers() = default;
     virtual int64_t NowMs() const = 0;
     virtual std::unique_ptr<IPending> After(int Milliseconds, std::function<void()> Fire) = 0;
 };
@@ -69,7 +69,7 @@ class TServerSurvey {
 public:
     using TDone = std::function<void(std::vector<TServerResult>)>;
 
-    TServerSurvey(IClock& Clock, IConnector& Connector);
+    TServerSurvey(ITimers& Clock, IConnector& Connector);
     ~TServerSurvey();
     TServerSurvey(const TServerSurvey&) = delete;
     TServerSurvey& operator=(const TServerSurvey&) = delete;
@@ -84,7 +84,7 @@ private:
     void EndTry(TOne& One, bool Accepted);
     void FinishIfDone();
 
-    IClock& Clock;
+    ITimers& Clock;
     IConnector& Connector;
     std::vector<std::unique_ptr<TOne>> Servers;
     TDone Done;

@@ -19,7 +19,7 @@ struct TFakePending : IPending {
 };
 
 // Time moves only when the test advances it; timers fire in the order they fall due.
-class TFakeClock : public IClock {
+class TFakeClock : public ITimers {
 public:
     int64_t NowMs() const override { return Now; }
     std::unique_ptr<IPending> After(int Milliseconds, std::function<void()> Fire) override {
