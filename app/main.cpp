@@ -23,6 +23,7 @@
 #include "sysproxy/ProxyRecord.h"
 #include "tray/Icons.h"
 #include "tray/PopupMenu.h"
+#include "user/Autostart.h"
 #include "user/WorkFolder.h"
 
 namespace {
@@ -187,6 +188,8 @@ int main(int Argc, char** Argv) {
                     ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv), std::cout,
                     std::cerr);
             case TCommandLine::EMode::Tray:
+                // Before any lock, tray or window: a start the user switched off leaves no trace.
+                if (Line.BySession && SessionStartSwitchedOff(GetEnv)) return 0;
                 return RunTray(Argc, Argv);
         }
     } catch (const std::exception& Error) {

@@ -58,6 +58,10 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
         if (Extra != 0) return Invalid(Option + " takes no argument");
         return {Plain.Mode, {}, {}};
     }
+    if (Option == kSessionStartOption) {
+        if (Extra != 0) return Invalid(Option + " takes no argument");
+        return {EMode::Tray, {}, {}, true};
+    }
     // The history's one choice: the table, or with --csv the CSV.
     if (Option == "--history") {
         if (Extra == 0) return {EMode::History, {}, {}};
@@ -127,6 +131,9 @@ std::string HelpText(const std::string& WorkFolder) {
         "  --restore-proxy      put back the desktop's proxy setting that a killed shell\n"
         "                       left pointed at its daemon, from the record in the folder\n"
         "                       it worked in, and exit; the shell starts it by itself\n"
+        "  --session-start      the tray program as the session starts it; on Windows it\n"
+        "                       exits at once, showing nothing, where the user switched\n"
+        "                       the start with the session off\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n"));
     Help += '\n';

@@ -28,7 +28,14 @@ struct TCommandLine {
     // shell's process given to --restore-proxy.
     std::string Argument;
     std::string Error;  // why the command line is invalid
+    // The tray program started by the session, which it does not join where the user switched
+    // that start off.
+    bool BySession = false;
 };
+
+// The option of the tray program's start by the session, which the Windows installer's Run value
+// passes.
+inline constexpr const char* kSessionStartOption = "--session-start";
 
 // The option that puts the desktop's proxy back from a record that a shell which did not end left
 // behind: the daemon's guard starts the shell's program with it when the shell is gone, on

@@ -47,4 +47,10 @@ std::string OwnAutostartEntry(const std::string& Program, const std::string& Fol
 bool StartsWithSession(const TEnvFn& GetEnv);
 void SetStartWithSession(const TEnvFn& GetEnv, bool On);
 
+// Whether a start by the session (the program's option for it, which the Windows installer's Run
+// value passes) is to end at once: on Windows where the user's startup switch of "Nuvaro shell" or
+// an administrator's is off, as the box reads them, so that no start of Windows' own decides it.
+// Linux's session itself leaves out an entry the user hid: never there.
+bool SessionStartSwitchedOff(const TEnvFn& GetEnv);
+
 }  // namespace nuvaro

@@ -116,4 +116,9 @@ void SetStartWithSession(const TEnvFn& GetEnv, bool On) {
     if (Error) throw std::runtime_error("cannot write " + Path.string() + ": " + Error.message());
 }
 
+// The package's entry passes no option: the session honours a hidden entry of the user's itself.
+bool SessionStartSwitchedOff(const TEnvFn&) {
+    return false;
+}
+
 }  // namespace nuvaro

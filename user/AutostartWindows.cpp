@@ -194,4 +194,10 @@ void SetStartWithSession(const TEnvFn&, bool On) {
     if (Starts.UserSwitchedOff) RemoveUserValue(kSwitchKey, kCannotRemoveSwitch);
 }
 
+// The installer's value starts the program with the option; the user's own value, which carries
+// none, Windows itself leaves out where the user's switch is off.
+bool SessionStartSwitchedOff(const TEnvFn&) {
+    return SwitchedOff(HKEY_CURRENT_USER) || SwitchedOff(HKEY_LOCAL_MACHINE);
+}
+
 }  // namespace nuvaro

@@ -38,7 +38,9 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
 # CPack's own template, made 64-bit (its default stub is 32-bit, which wine64 alone cannot run)
 # and given a page of options with the autostart section, selected by default (also by /S). The
 # template's pages come in every language NSIS has, English and Russian among them, chosen by the
-# user's display language; the autostart section is named in both.
+# user's display language; the autostart section is named in both. The Run value starts the shell
+# with the option of the session's start: the shell itself then ends where the user switched the
+# start off, which the user can do without an administrator.
 set(template_in ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
 file(READ ${template_in} template)
 # After its first line, which starts with the file's byte order mark.
@@ -53,7 +55,7 @@ string(REPLACE "@CPACK_NSIS_COMPONENT_SECTIONS@" "@CPACK_NSIS_COMPONENT_SECTIONS
 LangString AutostartName \${LANG_ENGLISH} \"Start with Windows\"
 LangString AutostartName \${LANG_RUSSIAN} \"Запускать вместе с Windows\"
 Section \"$(AutostartName)\" SecAutostart
-  WriteRegStr HKLM \"${run_key}\" \"Nuvaro shell\" '\"$INSTDIR\\nuvaro_shell.exe\"'
+  WriteRegStr HKLM \"${run_key}\" \"Nuvaro shell\" '\"$INSTDIR\\nuvaro_shell.exe\" --session-start'
 SectionEnd
 " template "${template}")
 file(WRITE ${CMAKE_BINARY_DIR}/nsis/NSIS.template.in "${template}")

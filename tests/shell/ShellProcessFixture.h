@@ -58,6 +58,7 @@ protected:
         Dir.Write("nuvaro.conf", Config(ProxyPort));
         std::vector<std::string> Argv = Launcher;
         Argv.emplace_back(NUVARO_SHELL_BIN);
+        Argv.insert(Argv.end(), ShellArguments.begin(), ShellArguments.end());
         Shell = std::make_unique<TProcess>(TSpawn{Argv, InheritedEnv(Env), Dir.Path.string(),
                                                   Dir.File("shell.out"), Dir.File("shell.err")});
         ASSERT_TRUE(WaitUntil([this] { return Run({"--status"}).ExitCode == 0; }, 60s))
@@ -92,6 +93,8 @@ protected:
     TEnv Env;
     // What starts the shell, before its own path: a wrapper that sets its limits, say.
     std::vector<std::string> Launcher;
+    // What follows the shell's path.
+    std::vector<std::string> ShellArguments;
     std::unique_ptr<TProcess> Shell;
 };
 

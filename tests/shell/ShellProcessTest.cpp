@@ -396,6 +396,19 @@ TEST_F(ShellProcessTest, CheckConfigPrintsWhatASaveWouldWriteWithoutAnyWindow) {
     EXPECT_EQ(Run({"--check-config", "missing.conf"}).ExitCode, 1);
 }
 
+// On Linux the session itself leaves out an autostart entry the user hid: started by the session,
+// the shell is the tray program as ever.
+TEST_F(ShellProcessTest, StartedByTheSessionTheShellIsTheTray) {
+    ShellArguments = {"--session-start"};
+    StartShell();
+    const TRunResult Second = Run({"--session-start"});
+    EXPECT_EQ(Second.ExitCode, 1);
+    EXPECT_NE(Second.Err.find("already runs"), std::string::npos) << Second.Err;
+    EXPECT_EQ(Run({"--click", "ShutDown1"}).ExitCode, 0);
+    ASSERT_TRUE(Shell->WaitExit(60s));
+    EXPECT_TRUE(WIFEXITED(Shell->Status()) && WEXITSTATUS(Shell->Status()) == 0);
+}
+
 TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
     for (const auto& Arguments :
          std::vector<std::vector<std::string>>{{"--bogus"},
@@ -405,12 +418,15 @@ TEST_F(ShellProcessTest, InvalidCommandLinesAreRefused) {
                                                {"--history", "x"},
                                                {"--history", "--csv", "x"},
                                                {"--restore-proxy", "1", "2"},
+                                               {"--session-start", "x"},
                                                // Linux's shell gives the put-back no handle.
                                                {"--restore-proxy", "1"}}) {
         EXPECT_EQ(Run(Arguments).ExitCode, 2) << Arguments[0];
     }
     EXPECT_EQ(Run({"--version"}).Out, "nuvaro_shell 0.6alfa\n");
-    EXPECT_NE(Run({"--help"}).Out.find("NUVARO_STATS_INTERVAL_MS"), std::string::npos);
+    const std::string Help = Run({"--help"}).Out;
+    EXPECT_NE(Help.find("NUVARO_STATS_INTERVAL_MS"), std::string::npos);
+    EXPECT_NE(Help.find("\n  --session-start "), std::string::npos) << Help;
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ std::wstring Quoted(const std::wstring& Path) {
 // What a Run value names.
 enum class ECommand {
     None,
-    Own,           // this program, quoted, as the installer writes it
-    OwnWithAnArg,  // the same followed by an argument
+    Own,           // this program, quoted, as the user's value is written
+    OwnBySession,  // the same with the option of the session's start, as the installer writes it
     OwnUnquoted,   // this program unquoted, through a folder whose name has a space
     OwnCapitals,   // this program's path in capitals
     OwnExpanded,   // REG_EXPAND_SZ through an environment variable
@@ -129,7 +129,9 @@ void PrintTo(const TRunCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
-class AutostartWindowsTable : public ::testing::TestWithParam<TRunCase> {
+// The shell's values kept apart from another program's, with the values a case names.
+template <class TCase>
+class TRegistryTest : public ::testing::TestWithParam<TCase> {
 protected:
     void SetUp() override {
         Clear();
@@ -161,8 +163,8 @@ protected:
                 return std::nullopt;
             case ECommand::Own:
                 return Text(Quoted(OwnProgram()));
-            case ECommand::OwnWithAnArg:
-                return Text(Quoted(OwnProgram()) + L" --tray");
+            case ECommand::OwnBySession:
+                return Text(Quoted(OwnProgram()) + L" --session-start");
             case ECommand::OwnUnquoted:
                 return Text(Linked + L" --tray");
             case ECommand::OwnCapitals:
@@ -201,6 +203,8 @@ protected:
     const std::wstring Linked =
         (fs::path(OwnProgram()).parent_path() / "Nuvaro shell" / "nuvaro_shell.exe").wstring();
 };
+
+class AutostartWindowsTable : public TRegistryTest<TRunCase> {};
 
 // The registry of the tests' own Wine prefix, HKLM written as the installer would; Windows'
 // reading of it at login is StartsWithSession's.
@@ -278,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Installed, the installer's value starts it for every user; this user switches it off
         // as Startup apps does, without an administrator.
-        TRunCase{"Installed", Own, Unset, None, Unset, true, false, EUserRun::None,
+        TRunCase{"Installed", OwnBySession, Unset, None, Unset, true, false, EUserRun::None,
                  EUserSwitch::Off},
         TRunCase{"InstalledSwitchedOffByTheUser", Own, Unset, None, Off, false, true,
                  EUserRun::None, EUserSwitch::None},
@@ -297,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{"InstalledSwitchedOffForEveryone", Own, Off, None, Off, false, true, EUserRun::Own,
                  EUserSwitch::None},
         // The program's file, however the value spells it.
-        TRunCase{"InstalledWithAnArgument", OwnWithAnArg, Unset, None, Unset, true, false,
+        TRunCase{"InstalledByAnEarlierInstaller", Own, Unset, None, Unset, true, false,
                  EUserRun::None, EUserSwitch::Off},
         TRunCase{"InstalledUnquotedUnderAFolderWithASpace", OwnUnquoted, Unset, None, Unset, true,
                  false, EUserRun::None, EUserSwitch::Off},
@@ -314,6 +318,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Unticked already: another copy's value of the user's stays.
         TRunCase{"TheUsersOfAnotherCopy", None, Unset, AnotherCopy, Unset, false, false,
                  EUserRun::Kept, EUserSwitch::None}));
+
+struct TSwitchCase {
+    const char* Name;
+    ESwitch User;
+    ESwitch Machine;  // an administrator's
+    bool Off;         // a start by the session ends at once
+};
+
+void PrintTo(const TSwitchCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SessionStartTable : public TRegistryTest<TSwitchCase> {};
+
+// The installer's value started the shell: it goes on only where the box would show it ticked.
+// The other program's switches, off in both places, count for nothing.
+TEST_P(SessionStartTable, AStartByTheSessionEndsWhereTheUserSwitchedItOff) {
+    const TSwitchCase& Case = GetParam();
+    const TEnvFn NoEnv = [](const char*) -> const char* { return nullptr; };
+    Put(HKEY_LOCAL_MACHINE, kRunKey, kName, Command(OwnBySession));
+    Put(HKEY_LOCAL_MACHINE, kApprovedKey, kNeighbour, Switch(3));
+    Put(HKEY_CURRENT_USER, kApprovedKey, kName, SwitchValue(Case.User));
+    Put(HKEY_LOCAL_MACHINE, kApprovedKey, kName, SwitchValue(Case.Machine));
+    EXPECT_EQ(SessionStartSwitchedOff(NoEnv), Case.Off);
+    EXPECT_EQ(StartsWithSession(NoEnv), !Case.Off);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionStartTable,
+    ::testing::Values(TSwitchCase{"NoSwitch", Unset, Unset, false},
+                      TSwitchCase{"OnInStartupApps", On, Unset, false},
+                      TSwitchCase{"OnLater", OnLater, Unset, false},
+                      TSwitchCase{"OffByTheUser", Off, Unset, true},
+                      TSwitchCase{"OffLaterByTheUser", OffLater, Unset, true},
+                      TSwitchCase{"OffForEveryone", Unset, Off, true},
+                      TSwitchCase{"OnForTheUserOffForEveryone", On, OffLater, true},
+                      TSwitchCase{"OffForTheUserOnForEveryone", Off, On, true}));
 
 }  // namespace
 }  // namespace nuvaro

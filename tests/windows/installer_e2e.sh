@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a Wine prefix of its own made afresh:
 # - "/S" installs silently: the programs under Program Files, the Start menu entry "Nuvaro shell",
-#   the uninstaller registered in "Apps & features", the shell started with the session;
+#   the uninstaller registered in "Apps & features", the shell started with the session (the
+#   installer's Run value passes the option of the session's start);
 # - the installed shell, started as the Start menu starts it (in the program's folder, which holds
 #   no configuration), shows its icon and the "Config Parameters" dialog; after OK the
 #   configuration is in %LOCALAPPDATA%\Nuvaro and the installed daemon runs with that folder as its
 #   working folder; a second start says the shell already runs;
 # - its settings window shows "Start with the session" ticked by the installer's value; unticked,
-#   the user's own startup switch turns that off (HKLM stays), ticked again the switch goes;
+#   the user's own startup switch turns that off (HKLM stays) and the value's command line, run
+#   as the session runs it, ends at once and starts no shell; ticked again the switch goes and
+#   the same command line starts the shell;
 # - the uninstaller, "/S" too, ends the running shell and its daemon first and leaves no program
 #   file, Start menu entry, autostart entry or uninstall key; the user's folder stays.
 # Screenshots of the dialog, of the settings window's program page and of the installer's first
@@ -49,6 +52,10 @@ for file in nuvaro_shell.exe nuvaro_daemon.exe Qt6Core.dll platforms/qwindows.dl
 done
 [ -f "$start_menu/Nuvaro shell.lnk" ] || fail "no Start menu entry: $(ls -R "$drive/ProgramData")"
 reg_has "$run_key" /v "Nuvaro shell" || fail "no autostart entry"
+session_command=$(wine reg query "$run_key" /v "Nuvaro shell" | tr -d '\r' |
+  sed -n 's/^ *Nuvaro shell *REG_SZ *//p')
+[ "$session_command" = '"C:\Program Files\Nuvaro shell\nuvaro_shell.exe" --session-start' ] ||
+  fail "the autostart entry runs: $session_command"
 reg_has "$uninstall_key" /v UninstallString || fail "no uninstall key"
 echo "installed silently: programs, Start menu entry, autostart entry, uninstall key"
 
@@ -128,15 +135,57 @@ switch_of_the_user | grep -qE 'REG_BINARY +03000000[0-9A-F]{16}$' ||
 reg_has "$run_key" /v "Nuvaro shell" || fail "unticking took the installer's value away"
 ! reg_has "$user_run" /v "Nuvaro shell" || fail "unticked, the user has a Run value"
 echo "the box showed the installer's value ticked; unticked, the user's startup switch is off"
+# start_as_the_session [COMMAND...]: the value's command line as the login runs it, the quoted
+# program and then its option, in the system folder; COMMAND (a timeout) runs it.
+session_program=${session_command%\" *}
+session_program=${session_program#\"}
+session_option=${session_command##*\" }
+start_as_the_session() {
+  (cd "$drive/windows/system32" &&
+    exec "$@" "$root/scripts/wine-run" "$session_program" "$session_option")
+}
+shell_runs() { pgrep -f 'nuvaro_shell\.exe' >/dev/null; }
+shut_down() {
+  installed --click ShutDown1 >/dev/null
+  wait_for 30 gone || fail "the shell did not end: $(pgrep -af nuvaro_)"
+}
+gone() { ! pgrep -f 'nuvaro_(shell|daemon)\.exe' >/dev/null; }
+# answer_start_up WHAT: once a shell answers, the boxes of its start-up (the configuration's empty
+# fields) are answered until a click on a separator, which runs after them, has run.
+answer_start_up() {
+  wait_for 60 installed --status >/dev/null || fail "$1 ran no shell: $(cat "$work/session.out")"
+  installed --click N1 >/dev/null 2>&1 &
+  local click=$!
+  pids+=("$click")
+  while kill -0 "$click" 2>/dev/null; do
+    installed --dismiss >/dev/null 2>&1 || true
+    sleep 0.5
+  done
+  wait "$click" || fail "the start-up of $1 did not end"
+}
+shut_down
+status=0
+start_as_the_session timeout 60 </dev/null >"$work/session.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] ||
+  fail "unticked, the session's start exited with $status: $(cat "$work/session.out")"
+! shell_runs || fail "unticked, the session's start left a shell: $(pgrep -af nuvaro_)"
+echo "unticked, the installer's command line ends at once with no shell left"
+(cd "$program_dir" && exec "$root/scripts/wine-run" ./nuvaro_shell.exe) >"$work/session.out" 2>&1 &
+pids+=($!)
+answer_start_up "the Start menu's start"
 click_start_with_session unticked
 ! reg_has "$user_switch" /v "Nuvaro shell" || fail "ticked, the switch stays: $(switch_of_the_user)"
 ! reg_has "$user_run" /v "Nuvaro shell" || fail "ticked, the user has a Run value of their own"
 echo "ticked again, the switch is gone and the installer's value alone starts the shell"
+shut_down
+start_as_the_session >"$work/session.out" 2>&1 &
+pids+=($!)
+answer_start_up "the session's start, ticked,"
+echo "ticked, the installer's command line starts the shell"
 
 # 4. The silent uninstall ends the shell and its daemon, and leaves the user's folder.
 # The uninstaller hands over to a copy of itself in the temporary folder and returns at once.
 wine "$program_dir/Uninstall.exe" /S >/dev/null 2>&1
-gone() { ! pgrep -f 'nuvaro_(shell|daemon)\.exe' >/dev/null; }
 wait_for 30 gone || fail "still running after the uninstall: $(pgrep -af nuvaro_)"
 uninstalled() { [ ! -e "$program_dir" ] && ! reg_has "$uninstall_key"; }
 wait_for 60 uninstalled || fail "left in Program Files: $(ls -R "$program_dir" 2>&1)"
