@@ -93,6 +93,18 @@ Started here it would work in: %3
         <translation>default: %1</translation>
     </message>
     <message>
+        <source>The control commands exit with 1 when no shell runs (--history then reads the
+history file instead), or when it has not answered
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
+</source>
+        <translation>The control commands exit with 1 when no shell runs (--history then reads the
+history file instead), or when it has not answered
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
+</translation>
+    </message>
+    <message>
         <source>Options:
   --check-config FILE  read FILE as start-up does and write to standard output
                        the exact bytes that saving it would produce; the writer&apos;s
@@ -118,6 +130,9 @@ Started here it would work in: %3
   --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
                        left pointed at its daemon, from the record in the folder
                        it worked in, and exit; the shell starts it by itself
+  --session-start      the tray program as the session starts it; on Windows it
+                       exits at once, showing nothing, where the user switched
+                       the start with the session off
   -h, --help           show this text
   --version            show the version
 </source>
@@ -146,20 +161,11 @@ Started here it would work in: %3
   --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
                        left pointed at its daemon, from the record in the folder
                        it worked in, and exit; the shell starts it by itself
+  --session-start      the tray program as the session starts it; on Windows it
+                       exits at once, showing nothing, where the user switched
+                       the start with the session off
   -h, --help           show this text
   --version            show the version
-</translation>
-    </message>
-    <message>
-        <source>The control commands exit with 1 when no shell runs (--history then reads the
-history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
-(for --history: than the fullest history).
-</source>
-        <translation>The control commands exit with 1 when no shell runs (--history then reads the
-history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
-(for --history: than the fullest history).
 </translation>
     </message>
 </context>

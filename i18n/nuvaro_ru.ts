@@ -93,6 +93,18 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
         <translation>по умолчанию: %1</translation>
     </message>
     <message>
+        <source>The control commands exit with 1 when no shell runs (--history then reads the
+history file instead), or when it has not answered
+within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
+(for --history: than the fullest history).
+</source>
+        <translation>Управляющие команды завершаются с кодом 1, если оболочка не запущена (--history тогда
+читает файл истории), если она не ответила
+за %1 с (%2 с для --click и --servers) или если её ответ длиннее %3 МиБ
+(для --history — длиннее самой полной истории).
+</translation>
+    </message>
+    <message>
         <source>Options:
   --check-config FILE  read FILE as start-up does and write to standard output
                        the exact bytes that saving it would produce; the writer&apos;s
@@ -118,6 +130,9 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
   --restore-proxy      put back the desktop&apos;s proxy setting that a killed shell
                        left pointed at its daemon, from the record in the folder
                        it worked in, and exit; the shell starts it by itself
+  --session-start      the tray program as the session starts it; on Windows it
+                       exits at once, showing nothing, where the user switched
+                       the start with the session off
   -h, --help           show this text
   --version            show the version
 </source>
@@ -146,20 +161,11 @@ nuvaro.conf или nuvaro.conf.orig, иначе папка пользовате�
   --restore-proxy      вернуть настройку прокси рабочего стола, которую убитая
                        оболочка оставила направленной на своего демона, по записи
                        в папке, где она работала, и выйти; оболочка запускает это сама
+  --session-start      программа в трее, как её запускает сеанс; в Windows она
+                       сразу завершается, ничего не показав, если пользователь
+                       выключил запуск вместе с сеансом
   -h, --help           показать эту справку
   --version            показать версию
-</translation>
-    </message>
-    <message>
-        <source>The control commands exit with 1 when no shell runs (--history then reads the
-history file instead), or when it has not answered
-within %1 seconds (%2 seconds for --click and --servers), or when its answer is longer than %3 MiB
-(for --history: than the fullest history).
-</source>
-        <translation>Управляющие команды завершаются с кодом 1, если оболочка не запущена (--history тогда
-читает файл истории), если она не ответила
-за %1 с (%2 с для --click и --servers) или если её ответ длиннее %3 МиБ
-(для --history — длиннее самой полной истории).
 </translation>
     </message>
 </context>
