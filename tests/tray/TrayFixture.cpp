@@ -20,8 +20,8 @@ std::string ConfigText(const TConfigOptions& Options, int ProxyPort) {
         "[remote]\n"
         "  name = nuvarohub\n"
         "  server = " +
-        Options.Server +
-        ":1025\n"
+        Options.Server + ":" + std::to_string(Options.ServerPort) +
+        "\n"
         "  login = " +
         Options.Login +
         "\n"

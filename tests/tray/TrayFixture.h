@@ -20,6 +20,8 @@ inline constexpr const char* kBalanceCaption = "Balance: 2.4691";  // 1234567890
 // The shell's configuration file, as the tests vary it.
 struct TConfigOptions {
     std::string Server = kServerAddresses[0];
+    // The port of the remote's server, which the server check connects to.
+    int ServerPort = 1025;
     std::string Login = kLogin;
     std::string Passwd = kPasswd;
     std::string SpeedIn = "26000";
