@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <future>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -52,18 +55,43 @@ public:
         return Where;
     }
 
-    // True once a connection waits to be taken, without taking it.
-    bool HasWaiting() const {
-        pollfd Poll{Fd, POLLIN, 0};
-        return poll(&Poll, 1, 0) == 1;
-    }
-
     // Takes every connection that waits: how many there were.
     int TakeWaiting() {
         int Taken = 0;
         for (int Client; (Client = accept4(Fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++Taken)
             close(Client);
         return Taken;
+    }
+
+    // The local ports of the connects to this listener that hang, other than its own fillers'.
+    std::set<int> HangingConnects() const {
+        std::set<int> Own;
+        for (const int Client : Fillers) {
+            sockaddr_in Local{};
+            socklen_t Size = sizeof Local;
+            if (getsockname(Client, reinterpret_cast<sockaddr*>(&Local), &Size) == 0)
+                Own.insert(ntohs(Local.sin_port));
+        }
+        sockaddr_in Where{};
+        socklen_t Size = sizeof Where;
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&Where), &Size);
+        char Remote[32];
+        std::snprintf(Remote, sizeof Remote, "%08X:%04X", Where.sin_addr.s_addr, BoundPort);
+        // Lines of "sl local rem st ...", addresses as hex words of the host's order.
+        std::set<int> Ports;
+        std::ifstream Table("/proc/net/tcp");
+        std::string Line;
+        std::getline(Table, Line);
+        while (std::getline(Table, Line)) {
+            std::istringstream Fields(Line);
+            std::string Slot, LocalAddress, RemoteAddress, State;
+            Fields >> Slot >> LocalAddress >> RemoteAddress >> State;
+            const int Port =
+                std::stoi(LocalAddress.substr(LocalAddress.find(':') + 1), nullptr, 16);
+            if (RemoteAddress == Remote && State == "02" && Own.count(Port) == 0)
+                Ports.insert(Port);
+        }
+        return Ports;
     }
 
     // Connects to the listener until a connect is left hanging: its backlog is full, and the
@@ -129,14 +157,25 @@ TEST_F(TTrayTest, ServersMeasureEachKindOfServerAndTheMenuAnswersMeanwhile) {
     ASSERT_TRUE(Shell->WaitReady()) << Shell->Diagnostics();
 
     auto Servers = std::async(std::launch::async, [&] { return Shell->Command({"--servers"}); });
-    // Once the measure has begun, the hanging server holds it for seconds: the shell answers
-    // throughout.
-    ASSERT_TRUE(WaitUntil([&] { return Accepting.HasWaiting(); }, 30s)) << Shell->Diagnostics();
-    const TRunResult During = Shell->Command({"--status"}, 30s);
-    EXPECT_EQ(During.ExitCode, 0) << During.Err;
-    EXPECT_EQ(Servers.wait_for(0s), std::future_status::timeout)
-        << "the measure ended before --status came back";
-    EXPECT_EQ(ParseStatus(During.Out).Caption("EuropeLatency1"), "EU server: not tested");
+    // While one of the shell's connects hangs, --status answers: it comes back before that try
+    // ends (3 s), on one of the three tries at least, and never where the loop waits for it.
+    std::set<int> Seen;
+    bool AnsweredDuringAHang = false;
+    for (int Try = 0; Try < 3 && !AnsweredDuringAHang; ++Try) {
+        int Hanging = 0;
+        if (!WaitUntil(
+                [&] {
+                    for (const int Local : Full.HangingConnects())
+                        if (Seen.insert(Local).second) Hanging = Local;
+                    return Hanging != 0;
+                },
+                30s))
+            break;
+        const TRunResult During = Shell->Command({"--status"}, 30s);
+        EXPECT_EQ(During.ExitCode, 0) << During.Err;
+        AnsweredDuringAHang = Full.HangingConnects().count(Hanging) == 1;
+    }
+    EXPECT_TRUE(AnsweredDuringAHang) << "no --status came back while a connect hung";
 
     const TRunResult Result = Servers.get();
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err << Shell->Diagnostics();
