@@ -45,6 +45,7 @@ constexpr const char* kDaemonDefaultHelp = "./nuvaro_daemon" NUVARO_EXECUTABLE_S
                                            " when there, else the one installed with the program";
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
+constexpr const char* kServerCheckVar = "NUVARO_SERVER_CHECK_MS";
 
 std::string SiteVarName(const TSiteVar& Site) {
     return std::string("NUVARO_SITE_") + Site.Code;
@@ -55,14 +56,15 @@ std::string Value(const TEnvFn& GetEnv, const std::string& Name, const std::stri
     return (Text != nullptr && *Text != '\0') ? std::string(Text) : Default;
 }
 
+// Least: the smallest value taken.
 template <typename T>
-T Number(const TEnvFn& GetEnv, const char* Name, T Default) {
+T Number(const TEnvFn& GetEnv, const char* Name, T Default, T Least = 1) {
     const char* Text = GetEnv(Name);
     if (Text == nullptr) return Default;
     std::string_view View(Text);
     T Result{};
     auto [End, Error] = std::from_chars(View.data(), View.data() + View.size(), Result);
-    if (Error != std::errc() || End != View.data() + View.size() || Result <= 0) return Default;
+    if (Error != std::errc() || End != View.data() + View.size() || Result < Least) return Default;
     return Result;
 }
 
@@ -119,6 +121,7 @@ TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon)
     S.DaemonPath = ChooseDaemonPath(GetEnv(kDaemonVar), ".", InstalledDaemon);
     S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
     S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
+    S.ServerCheckMs = Number<int>(GetEnv, kServerCheckVar, 300000, 0);
     return S;
 }
 
@@ -131,6 +134,7 @@ std::vector<std::pair<std::string, std::string>> SettingsVariables() {
     Vars.emplace_back(kDaemonVar, kDaemonDefaultHelp);
     Vars.emplace_back(kTimeoutVar, "15");
     Vars.emplace_back(kIntervalVar, "60000");
+    Vars.emplace_back(kServerCheckVar, "300000");
     return Vars;
 }
 

@@ -30,6 +30,8 @@ struct TSettings {
     std::string DaemonPath;
     long HttpTimeoutSeconds = 15;
     int StatsIntervalMs = 60000;
+    // How often the current server is checked while the daemon runs; 0: never.
+    int ServerCheckMs = 300000;
 
     // The base address of a provider's site, empty for an unknown code.
     std::string SiteBase(std::string_view Code) const;

@@ -75,6 +75,8 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     // At most one tick waits; one that falls due while a handler runs comes after it.
     connect(&Timer, &QTimer::timeout, this, &TShellForm::Timer1Timer);
     Timer.start();
+    CheckTimer.setObjectName("ServerCheckTimer");
+    connect(&CheckTimer, &QTimer::timeout, this, &TShellForm::ServerCheckTimerTimer);
 }
 
 TShellForm::~TShellForm() {
@@ -321,6 +323,7 @@ QCoro::Task<> TShellForm::StartDaemon() {
     }
     DaemonRunning = true;
     Revival.Started();
+    FollowServerCheck();
     co_await Balance0001Click();
     co_await FollowSystemProxy();
 }
@@ -329,12 +332,14 @@ QCoro::Task<> TShellForm::StartDaemon() {
 void TShellForm::StopDaemon() {
     DaemonRunning = false;
     Seams.Daemon.Stop();
+    FollowServerCheck();
     SetTrayIcon(ETrayPicture::IdleIcon);
 }
 
 void TShellForm::DaemonEnded(const TDaemonExit& How) {
     // Only a daemon's own end comes here: the shell's stops (restart, switch, ShutDown) do not.
     DaemonRunning = false;
+    FollowServerCheck();
     // No program is left pointing at a dead port while the user reads of it.
     SystemProxy.PutBackQuietly();
     SetTrayIcon(ETrayPicture::IdleIcon);

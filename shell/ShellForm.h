@@ -89,6 +89,8 @@ public:
     TTrayIcon& TrayIcon() const { return *Tray; }
     ETrayPicture TrayPicture() const { return Picture; }
     QTimer& Timer1() { return Timer; }
+    // Falls due every NUVARO_SERVER_CHECK_MS while the daemon runs: the current server checked.
+    QTimer& ServerCheckTimer() { return CheckTimer; }
     // The traffic history as last read.
     const THistory& History() const { return HistoryKeeper.History(); }
     // True once ShutDown has begun: no daemon starts and no handler runs any more.
@@ -192,12 +194,19 @@ private:
     void ShowSystemProxyReason();
 
     QCoro::Task<> MeasureServers();
+    // The current server's check (ShellServerCheck.cpp): asked for when its timer falls due, at
+    // most one waiting, and run in its turn as a command.
+    void ServerCheckTimerTimer();
+    QCoro::Task<> CheckCurrentServer();
+    void FollowServerCheck();
 
     TSettings Settings;
     TShellSeams Seams;
     TPopupMenu Menu;
     std::unique_ptr<TTrayIcon> Tray;
     QTimer Timer;
+    QTimer CheckTimer;
+    bool CheckWaiting = false;
     QIcon IdleIcon;
     QIcon RunningIcon;
     ETrayPicture Picture = ETrayPicture::IdleIcon;

@@ -70,7 +70,7 @@ protected:
     TShellForm& Form() {
         if (!Shell)
             Shell = std::make_unique<TShellForm>(
-                LoadSettings([](const char*) -> const char* { return nullptr; }),
+                ShellSettings,
                 TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
                             ProgramSettings, SystemProxy, Translations, Clock, ServerProbe});
         return *Shell;
@@ -104,6 +104,8 @@ protected:
 
     TTempDir Dir;
     std::filesystem::path Previous;
+    // The built-in values the shell is made with; a test may change them before Form().
+    TSettings ShellSettings = LoadSettings([](const char*) -> const char* { return nullptr; });
     TEvents Events;
     TEvents StartupEvents;
     TFakeMessages Messages{Events};
