@@ -45,14 +45,15 @@ int64_t TLoopServerProbe::NowMs() const {
 }
 
 QCoro::Task<std::vector<TServerResult>> TLoopServerProbe::Measure(
-    std::vector<std::string> Addresses, int Port) {
+    std::vector<std::string> Addresses, int Port, EMeasure How) {
     ITimers& Clock = *this;
     IConnector& Connector = *this;
     auto Run = std::make_shared<TRun>(Clock, Connector);
     Runs.push_back(Run);
-    Run->Survey.Start(Addresses, Port, [Shot = &Run->Shot](std::vector<TServerResult> Results) {
-        Shot->Complete(std::move(Results));
-    });
+    Run->Survey.Start(Addresses, Port, How,
+                      [Shot = &Run->Shot](std::vector<TServerResult> Results) {
+                          Shot->Complete(std::move(Results));
+                      });
     // The run stays until its awaiter has resumed: the results are moved out of it.
     struct TForget {
         std::list<std::shared_ptr<TRun>>& Runs;

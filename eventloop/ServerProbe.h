@@ -18,7 +18,7 @@ class IServerProbe {
 public:
     virtual ~IServerProbe() = default;
     virtual QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses,
-                                                            int Port) = 0;
+                                                            int Port, EMeasure How) = 0;
     virtual void CancelAll() = 0;
     // The monotonic time of the measures, in milliseconds.
     virtual int64_t NowMs() const = 0;
@@ -29,8 +29,8 @@ class TLoopServerProbe : public IServerProbe, private ITimers, private IConnecto
 public:
     TLoopServerProbe();
     ~TLoopServerProbe() override;
-    QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses,
-                                                    int Port) override;
+    QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses, int Port,
+                                                    EMeasure How) override;
     void CancelAll() override;
     int64_t NowMs() const override;
 

@@ -23,6 +23,17 @@ TServerResult MedianOfTries(const std::vector<std::optional<int>>& Tries) {
     return {EServerAnswer::Answered, Median};
 }
 
+namespace {
+
+// The last try's round trip: the one that answered, when one did.
+TServerResult LastTry(const std::vector<std::optional<int>>& Tries) {
+    if (Tries.empty()) return {EServerAnswer::NotTested, 0};
+    if (!Tries.back()) return {EServerAnswer::NoAnswer, 0};
+    return {EServerAnswer::Answered, *Tries.back()};
+}
+
+}  // namespace
+
 struct TServerSurvey::TOne {
     std::string Address;
     int Port = 0;
@@ -44,7 +55,9 @@ TServerSurvey::~TServerSurvey() {
     }
 }
 
-void TServerSurvey::Start(const std::vector<std::string>& Addresses, int Port, TDone WhenDone) {
+void TServerSurvey::Start(const std::vector<std::string>& Addresses, int Port, EMeasure Kind,
+                          TDone WhenDone) {
+    How = Kind;
     Done = std::move(WhenDone);
     Servers.clear();
     for (const std::string& Address : Addresses) {
@@ -72,7 +85,8 @@ void TServerSurvey::EndTry(TOne& One, bool Accepted) {
     One.Tries.push_back(Accepted
                             ? std::optional<int>(static_cast<int>(Clock.NowMs() - One.TryStartMs))
                             : std::nullopt);
-    if (static_cast<int>(One.Tries.size()) < kServerTries) {
+    const bool Enough = How == EMeasure::UntilAnswer && Accepted;
+    if (!Enough && static_cast<int>(One.Tries.size()) < kServerTries) {
         One.Timer = Clock.After(kServerTryGapMs, [this, &One] { StartTry(One); });
         return;
     }
@@ -86,7 +100,9 @@ void TServerSurvey::FinishIfDone() {
     for (const auto& One : Servers)
         if (!One->Ended) return;
     std::vector<TServerResult> Results;
-    for (const auto& One : Servers) Results.push_back(MedianOfTries(One->Tries));
+    for (const auto& One : Servers)
+        Results.push_back(How == EMeasure::Median ? MedianOfTries(One->Tries)
+                                                  : LastTry(One->Tries));
     std::exchange(Done, {})(std::move(Results));
 }
 

@@ -58,13 +58,19 @@ inline constexpr int kServerMeasureMaxMs =
 // built-in defaults, which are never contacted.
 bool IsDocumentationAddress(std::string_view Address);
 
+// How a server is measured. Median: three tries and their median, as "Test servers" and a switch
+// to the fastest measure. UntilAnswer: tries until one answers, at most three, and that answer's
+// round trip: the periodic check of the current server costs one connect while it answers, and a
+// server that does not answer has failed only after its three tries.
+enum class EMeasure { Median, UntilAnswer };
+
 // The median of the tries, a try without an answer counting as longer than any: so a server that
 // answered only one try of three has no answer.
 TServerResult MedianOfTries(const std::vector<std::optional<int>>& Tries);
 
-// Measures servers at once, each by three connects a second apart (the next one a second after
-// the previous one ended), each ended after 3 s. Addresses of the documentation ranges are not
-// contacted: not tested. Destroying it ends every attempt; Done is not called then.
+// Measures servers at once, each by up to three connects a second apart (the next one a second
+// after the previous one ended), each ended after 3 s. Addresses of the documentation ranges are
+// not contacted: not tested. Destroying it ends every attempt; Done is not called then.
 class TServerSurvey {
 public:
     using TDone = std::function<void(std::vector<TServerResult>)>;
@@ -76,7 +82,7 @@ public:
 
     // Results in the order of Addresses; Done is called once all have ended, at once when none
     // is contacted.
-    void Start(const std::vector<std::string>& Addresses, int Port, TDone Done);
+    void Start(const std::vector<std::string>& Addresses, int Port, EMeasure How, TDone Done);
 
 private:
     struct TOne;
@@ -86,6 +92,7 @@ private:
 
     ITimers& Clock;
     IConnector& Connector;
+    EMeasure How = EMeasure::Median;
     std::vector<std::unique_ptr<TOne>> Servers;
     TDone Done;
 };

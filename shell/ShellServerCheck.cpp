@@ -32,8 +32,8 @@ QCoro::Task<> TShellForm::CheckCurrentServer() {
     const TKnownServer* Current = CurrentServer(Config, Settings);
     if (Current == nullptr) co_return;
     std::vector<std::string> Address(1, Current->Address);
-    const std::vector<TServerResult> Results =
-        co_await Seams.ServerProbe.Measure(std::move(Address), Config.GetRemote(0).ServerPort);
+    const std::vector<TServerResult> Results = co_await Seams.ServerProbe.Measure(
+        std::move(Address), Config.GetRemote(0).ServerPort, EMeasure::UntilAnswer);
     if (Results.empty()) co_return;
     ServerLines.Set(*Current, Results.front(), Seams.ServerProbe.NowMs());
     ServerLines.Show(Menu);

@@ -20,7 +20,7 @@ QCoro::Task<> TShellForm::MeasureServers() {
     // The port of the first remote's server: without one nothing is contacted.
     const int Port = Config.RemoteCount > 0 ? Config.GetRemote(0).ServerPort : 0;
     const std::vector<TServerResult> Results =
-        co_await Seams.ServerProbe.Measure(std::move(Addresses), Port);
+        co_await Seams.ServerProbe.Measure(std::move(Addresses), Port, EMeasure::Median);
     const int64_t Now = Seams.ServerProbe.NowMs();
     for (size_t I = 0; I < Results.size() && I < Settings.KnownServers.size(); ++I)
         ServerLines.Set(Settings.KnownServers[I], Results[I], Now);

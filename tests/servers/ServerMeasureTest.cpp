@@ -115,11 +115,42 @@ TEST(ServerSurveyTest, EachServerIsTheMedianOfThreeTriesEachEndedAfterThreeSecon
         Connector.Scripts["127.0.0.2"] = Case.Tries;
         TServerSurvey Survey(Clock, Connector);
         std::optional<std::vector<TServerResult>> Results;
-        Survey.Start({"127.0.0.2"}, 2002, [&](std::vector<TServerResult> R) { Results = R; });
+        Survey.Start({"127.0.0.2"}, 2002, EMeasure::Median,
+                     [&](std::vector<TServerResult> R) { Results = R; });
         Clock.AdvanceTo(Clock.NowMs() + kServerMeasureMaxMs - 1);
         ASSERT_EQ(Connector.Contacted.size(), 3u) << Case.Name;
         Clock.AdvanceTo(Clock.NowMs() + 1);
         ASSERT_TRUE(Results) << Case.Name << ": not done after " << kServerMeasureMaxMs << " ms";
+        EXPECT_EQ(Show(Results->front()), Case.Expected) << Case.Name;
+    }
+}
+
+// The periodic check: one connect while the server answers; a server that does not answer has
+// failed only after its three tries.
+TEST(ServerSurveyTest, ACheckStopsAtTheFirstAnswerAndFailsOnlyAfterThreeTries) {
+    struct TCase {
+        const char* Name;
+        std::vector<int> Tries;
+        size_t Connects;
+        const char* Expected;
+    };
+    const TCase Cases[] = {
+        {"answers at once", {40, 90, 48}, 1, "40 ms"},
+        {"answers the second try", {kRefused, 70, 48}, 2, "70 ms"},
+        {"answers the last try", {kSwallowed, kRefused, 20}, 3, "20 ms"},
+        {"no try answers", {kRefused, kSwallowed, kRefused}, 3, "no answer"},
+    };
+    for (const TCase& Case : Cases) {
+        TFakeClock Clock;
+        TFakeConnector Connector(Clock);
+        Connector.Scripts["127.0.0.2"] = Case.Tries;
+        TServerSurvey Survey(Clock, Connector);
+        std::optional<std::vector<TServerResult>> Results;
+        Survey.Start({"127.0.0.2"}, 2002, EMeasure::UntilAnswer,
+                     [&](std::vector<TServerResult> R) { Results = R; });
+        Clock.AdvanceTo(Clock.NowMs() + kServerMeasureMaxMs);
+        ASSERT_TRUE(Results) << Case.Name;
+        EXPECT_EQ(Connector.Contacted.size(), Case.Connects) << Case.Name;
         EXPECT_EQ(Show(Results->front()), Case.Expected) << Case.Name;
     }
 }
@@ -131,7 +162,7 @@ TEST(ServerSurveyTest, TriesAreASecondApartAndServersAreMeasuredAtOnce) {
     Connector.Scripts["127.0.0.3"] = {kSwallowed, kSwallowed, kSwallowed};
     TServerSurvey Survey(Clock, Connector);
     std::optional<std::vector<TServerResult>> Results;
-    Survey.Start({"127.0.0.2", "127.0.0.3"}, 2002,
+    Survey.Start({"127.0.0.2", "127.0.0.3"}, 2002, EMeasure::Median,
                  [&](std::vector<TServerResult> R) { Results = R; });
     const int64_t Start = Clock.NowMs();
     EXPECT_EQ(Connector.Contacted.size(), 2u);
@@ -157,7 +188,7 @@ TEST(ServerSurveyTest, DocumentationAddressesAreNeverContacted) {
     TServerSurvey Survey(Clock, Connector);
     std::optional<std::vector<TServerResult>> Results;
     Survey.Start({"192.0.2.1", "198.51.100.7", "203.0.113.255", "127.0.0.1", "192.0.20.1"}, 2002,
-                 [&](std::vector<TServerResult> R) { Results = R; });
+                 EMeasure::Median, [&](std::vector<TServerResult> R) { Results = R; });
     Clock.AdvanceTo(Clock.NowMs() + kServerMeasureMaxMs);
     ASSERT_TRUE(Results);
     std::vector<std::string> Shown;
@@ -173,7 +204,8 @@ TEST(ServerSurveyTest, NothingContactedEndsAtOnce) {
     TFakeConnector Connector(Clock);
     TServerSurvey Survey(Clock, Connector);
     std::optional<std::vector<TServerResult>> Results;
-    Survey.Start({"192.0.2.1"}, 2002, [&](std::vector<TServerResult> R) { Results = R; });
+    Survey.Start({"192.0.2.1"}, 2002, EMeasure::Median,
+                 [&](std::vector<TServerResult> R) { Results = R; });
     ASSERT_TRUE(Results);
     EXPECT_EQ(Show(Results->front()), "not tested");
     EXPECT_TRUE(Connector.Contacted.empty());
@@ -186,7 +218,8 @@ TEST(ServerSurveyTest, ASurveyDestroyedMidwayReportsNothing) {
     bool Called = false;
     {
         TServerSurvey Survey(Clock, Connector);
-        Survey.Start({"127.0.0.2"}, 2002, [&](std::vector<TServerResult>) { Called = true; });
+        Survey.Start({"127.0.0.2"}, 2002, EMeasure::Median,
+                     [&](std::vector<TServerResult>) { Called = true; });
         Clock.AdvanceTo(Clock.NowMs() + 50);
     }
     Clock.AdvanceTo(Clock.NowMs() + kServerMeasureMaxMs);

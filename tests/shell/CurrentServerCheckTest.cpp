@@ -9,7 +9,8 @@
 namespace nuvaro::test {
 namespace {
 
-constexpr const char* kEuAlone = "measure 192.0.2.1 port 2002";
+// A check of the current server alone, one connect while it answers.
+constexpr const char* kEuAlone = "check 192.0.2.1 port 2002";
 
 class CurrentServerCheckTest : public FormTest {
 protected:
@@ -36,10 +37,12 @@ TEST_F(CurrentServerCheckTest, TheCurrentServerAloneIsCheckedEveryFiveMinutesWhi
     EXPECT_EQ(Form().ServerCheckTimer().interval(), 300000);
     ServerProbe.Answers[kEu] = {EServerAnswer::Answered, 61};
     CheckFallsDue();
-    // At most one check waits for its turn; each is a measure of that server alone.
+    // At most one check waits for its turn; each is a check of that server alone.
     EXPECT_GE(Checks(), 1);
     EXPECT_EQ(std::count_if(Events.begin(), Events.end(),
-                            [](const std::string& E) { return E.starts_with("measure"); }),
+                            [](const std::string& E) {
+                                return E.starts_with("measure") || E.starts_with("check");
+                            }),
               Checks());
     EXPECT_EQ(Caption("EuropeLatency1").toStdString(), "EU server: 61 ms");
     EXPECT_EQ(Caption("MoscowLatency1").toStdString(), "RU-M10 server: not tested");

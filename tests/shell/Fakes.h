@@ -147,9 +147,9 @@ private:
 class TFakeServerProbe : public IServerProbe {
 public:
     explicit TFakeServerProbe(TEvents& Log) : Events(Log) {}
-    QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses,
-                                                    int Port) override {
-        std::string Event = "measure";
+    QCoro::Task<std::vector<TServerResult>> Measure(std::vector<std::string> Addresses, int Port,
+                                                    EMeasure How) override {
+        std::string Event = How == EMeasure::UntilAnswer ? "check" : "measure";
         for (const std::string& Address : Addresses) Event += " " + Address;
         Events.push_back(Event + " port " + std::to_string(Port));
         if (Hold) co_await Held.Wait();
