@@ -1,4 +1,4 @@
-#include "shell/ProgramSettings.h"
+#include "prefs/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDate>

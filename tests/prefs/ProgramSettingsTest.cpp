@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/ProgramSettings.h"
+#include "prefs/ProgramSettings.h"
 #include "support/TempDir.h"
 
 namespace nuvaro::test {
