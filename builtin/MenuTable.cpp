@@ -12,7 +12,7 @@ constexpr EMenuKind Sub = EMenuKind::Submenu;
 using H = EMenuHandler;
 }  // namespace
 
-const std::array<TMenuEntry, 47> MenuEntries = {{
+const std::array<TMenuEntry, 48> MenuEntries = {{
     {"Balance0001", NUVARO_TEXT("Menu", "Balance: 0.00"), "", Command, H::Balance},
     {"SatBalance0001", NUVARO_TEXT("Menu", "Sat Balance: 0.00"), "", Command, H::SatBalance},
     {"N5", "-", "", Line, H::None},
@@ -62,6 +62,8 @@ const std::array<TMenuEntry, 47> MenuEntries = {{
     {"USALatency1", "USA server: not tested", "ServerCheck1", Command, H::ServerLine},
     {"FastestServer1", NUVARO_TEXT("Menu", "Switch to the fastest server"), "ServerCheck1", Command,
      H::FastestServer},
+    {"AutoServer1", NUVARO_TEXT("Menu", "Switch when the server fails"), "ServerCheck1", Check,
+     H::AutoServer},
     {"N2", "-", "", Line, H::None},
     {"ShutDown1", NUVARO_TEXT("Menu", "ShutDown"), "", Command, H::ShutDown},
 }};

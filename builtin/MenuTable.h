@@ -22,6 +22,7 @@ enum class EMenuHandler {
     TestServers,     // TestServers1Click: the five servers measured at once
     ServerLine,      // EuropeLatency1 ... USALatency1: a known server's last measure, no handler
     FastestServer,   // FastestServer1Click: the switch to the fastest server
+    AutoServer,      // AutoServer1Click: the switch when the current server fails, on or off
 };
 
 // One item of the tray's popup menu.
@@ -34,7 +35,7 @@ struct TMenuEntry {
 };
 
 // The whole menu, top to bottom, each submenu's items right after the submenu.
-extern const std::array<TMenuEntry, 47> MenuEntries;
+extern const std::array<TMenuEntry, 48> MenuEntries;
 
 // The entry of that name, or nullptr.
 const TMenuEntry* FindMenuEntry(std::string_view Name);

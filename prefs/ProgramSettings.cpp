@@ -22,6 +22,7 @@ const std::string kNoticeLimitBytes = "history/noticeLimitBytes";
 const std::string kNoticeTold = "history/noticeTold";
 const std::string kProxyForAll = "proxy/useForAllApplications";
 const std::string kStartAgain = "daemon/startAgainWhenItStops";
+const std::string kAutoServer = "servers/switchWhenServerFails";
 const std::string kLanguage = "program/language";
 // Where earlier versions kept the language: they wrote the group "general", which Qt keeps as
 // "[%General]" and reads back as "General".
@@ -146,6 +147,7 @@ void TProgramSettings::TakeValues() {
                                 : ELimitNotice::None;
     ProxyForAll = Number(Values, kProxyForAll, 0, 1, 0) == 1;
     StartAgain = Number(Values, kStartAgain, 0, 1, 1) == 1;
+    AutoServer = Number(Values, kAutoServer, 0, 1, 0) == 1;
     Language = LanguageChoiceFromKey(ValueOf(Values, kLanguage)).value_or(ELanguageChoice::System);
 }
 
@@ -175,6 +177,12 @@ void TProgramSettings::SetUseProxyForAllApplications(bool On) {
 void TProgramSettings::SetStartDaemonAgain(bool On) {
     StartAgain = On;
     Values[kStartAgain] = On ? "1" : "0";
+    Write();
+}
+
+void TProgramSettings::SetSwitchWhenServerFails(bool On) {
+    AutoServer = On;
+    Values[kAutoServer] = On ? "1" : "0";
     Write();
 }
 

@@ -44,6 +44,11 @@ public:
     bool StartDaemonAgain() const { return StartAgain; }
     void SetStartDaemonAgain(bool On);
 
+    // Whether a current server that fails its checks is replaced by the fastest other; off by
+    // default.
+    bool SwitchWhenServerFails() const { return AutoServer; }
+    void SetSwitchWhenServerFails(bool On);
+
     // The language the user chose; the system's by default.
     ELanguageChoice LanguageChoice() const { return Language; }
     void SetLanguage(ELanguageChoice Choice);
@@ -68,6 +73,7 @@ private:
     TLimitNoticeState Notices;
     bool ProxyForAll = false;
     bool StartAgain = true;
+    bool AutoServer = false;
     ELanguageChoice Language = ELanguageChoice::System;
 };
 

@@ -17,13 +17,12 @@ QString Text(const char* Source) {
     return QCoreApplication::translate(kContext, Source);
 }
 
-// The server's item caption as the menu shows it.
+}  // namespace
+
 QString ServerCaption(const TKnownServer& Server) {
     const TMenuEntry* Entry = FindMenuEntry(Server.MenuItem);
     return QCoreApplication::translate(kMenuContext, std::string(Entry->Caption).c_str());
 }
-
-}  // namespace
 
 TServerLines::TServerLines(const TSettings& ShellSettings) : Settings(ShellSettings) {}
 

@@ -11,6 +11,9 @@ namespace nuvaro {
 
 class TPopupMenu;
 
+// The server's item caption as the menu shows it, in the language installed now.
+QString ServerCaption(const TKnownServer& Server);
+
 // The last measure of each known server (in the settings' order) and when it was taken: the
 // "Server check" submenu's lines, the tooltip's line and the control channel's report.
 class TServerLines {

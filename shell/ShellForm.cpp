@@ -70,6 +70,7 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     Seams.Daemon.SetExitHandler([this](TDaemonExit How) { DaemonEnded(How); });
     BindHandlers();
     PrepareSystemProxyItem();
+    PrepareAutoServerItem();
     Timer.setObjectName("Timer1");
     Timer.setInterval(Settings.StatsIntervalMs);
     // At most one tick waits; one that falls due while a handler runs comes after it.
@@ -147,6 +148,9 @@ void TShellForm::BindHandlers() {
             case EMenuHandler::FastestServer:
                 Handlers[Name] = [this] { return FastestServer1Click(); };
                 break;
+            case EMenuHandler::AutoServer:
+                Handlers[Name] = [this] { return AutoServer1Click(); };
+                break;
         }
     }
 
@@ -178,10 +182,11 @@ QString TShellForm::Click(const QString& Name, std::function<void()> Done) {
     // its turn.
     const auto Handler = Handlers.find(Name);
     THandler Run = Handler != Handlers.end() ? Handler->second : THandler();
-    // The history's window shows what was kept, and the proxy choice is kept, with or without a
-    // configuration.
+    // The history's window shows what was kept, and the proxy and failover choices are kept,
+    // with or without a configuration.
     const bool NeedsConfig = Entry == nullptr || (Entry->Handler != EMenuHandler::TrafficHistory &&
-                                                  Entry->Handler != EMenuHandler::SystemProxy);
+                                                  Entry->Handler != EMenuHandler::SystemProxy &&
+                                                  Entry->Handler != EMenuHandler::AutoServer);
     Commands.Post(
         [this, Run, NeedsConfig]() -> QCoro::Task<> {
             // Every other handler works on the configuration: before one is loaded (none was

@@ -20,6 +20,7 @@
 #include "http/Http.h"
 #include "i18n/Translations.h"
 #include "prefs/ProgramSettings.h"
+#include "servers/ServerFailover.h"
 #include "shell/DaemonRevival.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/Seams.h"
@@ -145,6 +146,8 @@ public:
     // Asks for a measure of the five in its turn; Done gets the report (see TServerLines::Report).
     // Returns an error text when no more commands may wait (Done is not called then).
     QString ReportServers(std::function<void(QString)> Done);
+    // "Switch when the server fails": the choice turned and kept.
+    QCoro::Task<> AutoServer1Click();
 
     bool RunFirstSetup();
 
@@ -199,6 +202,11 @@ private:
     void ServerCheckTimerTimer();
     QCoro::Task<> CheckCurrentServer();
     void FollowServerCheck();
+    // The switch when the server fails (ShellFailover.cpp): after each check of the current
+    // server, within the check's command, the others measured and the fastest switched to when
+    // the rules say so, and the user told.
+    void PrepareAutoServerItem();
+    QCoro::Task<> FailOverAfterCheck(const TKnownServer& Current, TServerResult Result);
 
     TSettings Settings;
     TShellSeams Seams;
@@ -221,6 +229,7 @@ private:
     TSystemProxySwitch SystemProxy;
     TDaemonRevival Revival;
     TServerLines ServerLines{Settings};
+    TServerFailover Failover;
     // Started by the shell and not ended since (by itself or by the shell).
     bool DaemonRunning = false;
     bool ConfigLoaded = false;

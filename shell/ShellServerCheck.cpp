@@ -38,6 +38,7 @@ QCoro::Task<> TShellForm::CheckCurrentServer() {
     ServerLines.Set(*Current, Results.front(), Seams.ServerProbe.NowMs());
     ServerLines.Show(Menu);
     ShowTodayInToolTip();
+    co_await FailOverAfterCheck(*Current, Results.front());
 }
 
 }  // namespace nuvaro

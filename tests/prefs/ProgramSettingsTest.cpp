@@ -68,16 +68,19 @@ TEST(ProgramSettingsTest, WhatIsSetIsReadByTheNextRun) {
         EXPECT_EQ(Settings.MonthlyLimit(), TMonthlyLimit{});
         EXPECT_EQ(Settings.LimitNotices(), TLimitNoticeState{});
         EXPECT_FALSE(Settings.UseProxyForAllApplications());
+        EXPECT_FALSE(Settings.SwitchWhenServerFails());
         EXPECT_EQ(Settings.LanguageChoice(), ELanguageChoice::System);
         Settings.SetMonthlyLimit(Limit);
         Settings.SetLimitNotices(Told);
         Settings.SetUseProxyForAllApplications(true);
+        Settings.SetSwitchWhenServerFails(true);
         Settings.SetLanguage(ELanguageChoice::Russian);
     }
     TProgramSettings Next(Q(Path));
     EXPECT_EQ(Next.MonthlyLimit(), Limit);
     EXPECT_EQ(Next.LimitNotices(), Told);
     EXPECT_TRUE(Next.UseProxyForAllApplications());
+    EXPECT_TRUE(Next.SwitchWhenServerFails());
     EXPECT_EQ(Next.LanguageChoice(), ELanguageChoice::Russian);
     Next.SetLanguage(ELanguageChoice::English);
     EXPECT_EQ(TProgramSettings(Q(Path)).LanguageChoice(), ELanguageChoice::English);

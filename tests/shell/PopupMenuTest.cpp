@@ -56,6 +56,7 @@ TEST(PopupMenuTest, HoldsEveryItemInOrderWithItsCaption) {
               "UkraineLatency1\tUA server: not tested\t-\n"
               "USALatency1\tUSA server: not tested\t-\n"
               "FastestServer1\tSwitch to the fastest server\t-\n"
+              "AutoServer1\tSwitch when the server fails\t-\n"
               "N2\t-\t-\n"
               "ShutDown1\tShutDown\t-\n");
 }
@@ -74,7 +75,7 @@ TEST(PopupMenuTest, SubmenusHoldTheirItems) {
     EXPECT_EQ(Children("speedout1"), "GPRSDialUP1 N64KBit1 N128Kbit1 N256Kbit1 N512KBit1 N1MBit2");
     EXPECT_EQ(Children("ServerCheck1"),
               "TestServers1 EuropeLatency1 MoscowLatency1 RUM9Latency1 UkraineLatency1 USALatency1 "
-              "FastestServer1");
+              "FastestServer1 AutoServer1");
     EXPECT_TRUE(Menu.Item("N2")->isSeparator());
     EXPECT_TRUE(Menu.Item("USAserver1")->isCheckable());
     EXPECT_FALSE(Menu.Item("Balance0001")->isCheckable());

@@ -61,6 +61,7 @@ const TMenuLine kStartMenu[] = {
     {"UkraineLatency1", "UA server: not tested", "-"},
     {"USALatency1", "USA server: not tested", "-"},
     {"FastestServer1", "Switch to the fastest server", "-"},
+    {"AutoServer1", "Switch when the server fails", "-"},
     {"N2", "-", "-"},
     {"ShutDown1", "ShutDown", "-"},
 };
