@@ -287,6 +287,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>Switch to the fastest server</source>
         <translation>Switch to the fastest server</translation>
     </message>
+    <message>
+        <source>Switch when the server fails</source>
+        <translation>Switch when the server fails</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -400,6 +404,22 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     <message>
         <source>The Nuvaro daemon could not be started again</source>
         <translation>The Nuvaro daemon could not be started again</translation>
+    </message>
+    <message>
+        <source>Nuvaro switched to another server</source>
+        <translation>Nuvaro switched to another server</translation>
+    </message>
+    <message>
+        <source>%1 stopped answering; %2 took its place.</source>
+        <translation>%1 stopped answering; %2 took its place.</translation>
+    </message>
+    <message>
+        <source>No Nuvaro server answers</source>
+        <translation>No Nuvaro server answers</translation>
+    </message>
+    <message>
+        <source>%1 stopped answering and no other server answers; the link itself may be down.</source>
+        <translation>%1 stopped answering and no other server answers; the link itself may be down.</translation>
     </message>
 </context>
 <context>

@@ -287,6 +287,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>Switch to the fastest server</source>
         <translation>Перейти на самый быстрый сервер</translation>
     </message>
+    <message>
+        <source>Switch when the server fails</source>
+        <translation>Переключаться при отказе сервера</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -400,6 +404,22 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     <message>
         <source>The Nuvaro daemon could not be started again</source>
         <translation>Не удалось снова запустить демон Nuvaro</translation>
+    </message>
+    <message>
+        <source>Nuvaro switched to another server</source>
+        <translation>Nuvaro перешёл на другой сервер</translation>
+    </message>
+    <message>
+        <source>%1 stopped answering; %2 took its place.</source>
+        <translation>%1 перестал отвечать; его место занял %2.</translation>
+    </message>
+    <message>
+        <source>No Nuvaro server answers</source>
+        <translation>Ни один сервер Nuvaro не отвечает</translation>
+    </message>
+    <message>
+        <source>%1 stopped answering and no other server answers; the link itself may be down.</source>
+        <translation>%1 перестал отвечать, и ни один другой сервер не отвечает; возможно, не работает само подключение.</translation>
     </message>
 </context>
 <context>
