@@ -59,7 +59,7 @@ TEST_F(AutoServerTest, TheChoiceIsOffByDefaultAndAClickTurnsAndKeepsIt) {
 TEST_F(AutoServerTest, OffTheFailingServerStays) {
     Start(false);
     for (int I = 0; I < 3; ++I) OneCheck();
-    EXPECT_EQ(Count("measure 192.0.2.1 port 2002"), 3);
+    EXPECT_EQ(Count("check 192.0.2.1 port 2002"), 3);
     EXPECT_EQ(Count(kAllFive), 0);
     EXPECT_EQ(CheckedOf({"EuropeServer1", "Ukraineserver1"}),
               std::vector<std::string>{"EuropeServer1"});
@@ -83,7 +83,7 @@ TEST_F(AutoServerTest, TwoFailedChecksSwitchToTheFastestOtherAndTellItOnce) {
     // The new server answers: nothing more is measured or told.
     OneCheck();
     OneCheck();
-    EXPECT_EQ(Count("measure 192.0.2.4 port 2002"), 2);
+    EXPECT_EQ(Count("check 192.0.2.4 port 2002"), 2);
     EXPECT_EQ(Count(kAllFive), 1);
     EXPECT_EQ(Notices(), 1);
 }
