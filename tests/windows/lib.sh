@@ -56,13 +56,15 @@ lay_out_shell_folder() {
   export NUVARO_STATS_INTERVAL_MS=${NUVARO_STATS_INTERVAL_MS:-2000}
   unset NUVARO_DAEMON http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
   proxy_port=$(free_port)
+  # The port of the remote's server, which the server check connects to.
+  server_port=$(free_port)
   cat >"$3/nuvaro.conf" <<CONF
 [server]
   port = 2002
   log = client.log
 [remote]
   name = nuvarohub
-  server = 192.0.2.1:1025
+  server = 192.0.2.1:$server_port
   login = e2e
   passwd = e2e-pass
   mtu = 500

@@ -6,6 +6,8 @@
 #   satellite provider's balance from its stand-in site, whose escape sequences (window title,
 #   clear screen) lose their control characters before --status prints the caption;
 # - --history holds today's traffic, and "Traffic history…" opens its window;
+# - --servers measures through the pipe: a loopback listener answers, documentation addresses are
+#   not contacted;
 # - in the settings window opened from the menu, a new port typed over the old one and Enter are
 #   saved, the daemon starts again and the balance comes through it;
 # - "Use for all applications" points the user's WinINet proxy at the daemon, and it is put back
@@ -41,6 +43,15 @@ start_shell() {
 daemon_pids() { pgrep -f 'nuvaro_daemon\.exe' | sort || true; }
 no_daemon() { [ -z "$(daemon_pids)" ]; }
 
+# RU-M10 is a listener on loopback at the remote's server port: the only server the check contacts.
+export NUVARO_SERVER_RU_M10=127.0.0.1
+python3 -c 'import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen(16)
+time.sleep(3600)' "$server_port" &
+pids+=($!)
+
 # 1. The icon, the whole menu, and the balance through the daemon's proxy.
 start_shell
 status=$(shell --status)
@@ -61,12 +72,26 @@ sat_balance() {
 wait_for 30 sat_balance || fail "no satellite balance; --status: $(shell --status)"
 echo "the satellite provider's balance is shown without its page's controls: Sat Balance: ]0;title[2J42.10"
 
-# 1b. The traffic history: the daemon's accounting lines of today in --history, the window from the
-#     menu's item, listed by --status while it is open.
+# 1b. The traffic history: the daemon's accounting lines of today in --history.
 today=$(date +%F)
 history_today() { shell --history | grep -q "^$today$(printf '\t')"; }
 wait_for 60 history_today || fail "--history holds no day $today: $(shell --history)"
 echo "--history holds today: $(shell --history | grep "^$today")"
+
+# 1c. The servers measured through the pipe: RU-M10's listener answers, EU's documentation address
+#     (the current server) and the others are not contacted.
+servers=$(shell --servers)
+printf '%s\n' "$servers" | grep -qE "^Moscowserver1$(printf '\t')127\.0\.0\.1$(printf '\t')[0-9]+$" ||
+  fail "--servers did not measure the loopback listener: $servers"
+printf '%s\n' "$servers" | grep -qxF "$(printf 'EuropeServer1\t192.0.2.1\t-')" ||
+  fail "--servers contacted or measured a documentation address: $servers"
+[ "$(printf '%s\n' "$servers" | tail -n 1)" = "$(printf 'current\tEuropeServer1')" ] ||
+  fail "--servers names another current server: $servers"
+shell --status | grep -qE "^MoscowLatency1$(printf '\t')RU-M10 server: [0-9]+ ms" ||
+  fail "the submenu's line shows no round trip: $(shell --status)"
+echo "--servers measured the loopback listener through the pipe: $(printf '%s\n' "$servers" | grep '^Moscowserver1' | cut -f3) ms"
+
+# 1d. The history window from the menu's item, listed by --status while it is open.
 opened=$(shell --click TrafficHistory1)
 printf '%s\n' "$opened" | grep -qxF "$(printf 'dialog\tTraffic history')" ||
   fail "the history window is not listed after its click: $opened"
