@@ -4,16 +4,12 @@
 #include <cctype>
 #include <vector>
 
+#include "config/KeyFileLine.h"
+#include "config/Text.h"
+
 namespace nuvaro {
 
 namespace {
-
-std::string_view Trimmed(std::string_view Text) {
-    const auto Blank = [](char C) { return C == ' ' || C == '\t' || C == '\r'; };
-    while (!Text.empty() && Blank(Text.front())) Text.remove_prefix(1);
-    while (!Text.empty() && Blank(Text.back())) Text.remove_suffix(1);
-    return Text;
-}
 
 bool SameLetters(std::string_view A, std::string_view B) {
     return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
@@ -40,22 +36,18 @@ std::optional<TSettingsValues> ParseSettingsText(std::string_view Text) {
     if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
     TSettingsValues Values;
     std::string Prefix;
-    while (!Text.empty()) {
-        const size_t End = std::min(Text.find('\n'), Text.size());
-        const std::string_view Line = Trimmed(Text.substr(0, End));
-        Text.remove_prefix(std::min(End + 1, Text.size()));
-        if (Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
-        if (Line.front() == '[') {
-            const size_t Close = Line.find(']');
-            if (Close == std::string_view::npos) return std::nullopt;
-            const std::string Group = GroupOf(Trimmed(Line.substr(1, Close - 1)));
+    for (const std::string& Line : KeyFileLines(std::string(Text))) {
+        const TKeyFileLine Read = ReadKeyFileLine(Line);
+        if (!Read.Group.empty()) {
+            const size_t Close = Read.Group.find(']');
+            if (Close == std::string::npos) return std::nullopt;
+            const std::string Group =
+                GroupOf(Trim(std::string_view(Read.Group).substr(1, Close - 1)));
             Prefix = Group.empty() ? std::string() : Group + '/';
-            continue;
+        } else if (!Read.Key.empty() && !Read.Key.starts_with(';')) {
+            // A line that begins with ';' is a comment, as one with '#'.
+            Values[Prefix + Read.Key] = Read.Value;
         }
-        const size_t Equals = Line.find('=');
-        if (Equals == std::string_view::npos) continue;
-        const std::string_view Key = Trimmed(Line.substr(0, Equals));
-        if (!Key.empty()) Values[Prefix + std::string(Key)] = Trimmed(Line.substr(Equals + 1));
     }
     return Values;
 }
