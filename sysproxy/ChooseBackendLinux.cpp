@@ -8,6 +8,7 @@
 #include "sysproxy/ChooseBackend.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/KdeProxy.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 
@@ -35,19 +36,11 @@ std::string KioSlaveRc(const TEnvFn& GetEnv) {
     return std::string(Home != nullptr ? Home : "") + "/.config/kioslaverc";
 }
 
-// The system's kioslaverc files, which KDE reads before the user's: one in each folder of
-// XDG_CONFIG_DIRS (a list separated by colons, /etc/xdg when unset).
+// The system's kioslaverc files, which KDE reads before the user's: one in each configuration
+// folder of the system.
 std::vector<std::string> SystemKioSlaveRcs(const TEnvFn& GetEnv) {
-    const char* Value = GetEnv("XDG_CONFIG_DIRS");
-    std::string_view Dirs = Value != nullptr && *Value != '\0' ? Value : "/etc/xdg";
     std::vector<std::string> Paths;
-    while (!Dirs.empty()) {
-        const size_t Colon = Dirs.find(':');
-        const std::string_view Dir = Dirs.substr(0, Colon);
-        if (Dir.starts_with('/')) Paths.push_back(std::string(Dir) + "/kioslaverc");
-        if (Colon == std::string_view::npos) break;
-        Dirs.remove_prefix(Colon + 1);
-    }
+    for (const std::string& Dir : ConfigDirs(GetEnv)) Paths.push_back(Dir + "/kioslaverc");
     return Paths;
 }
 

@@ -50,11 +50,8 @@ bool AnyFolder(std::string_view List, const TEach& Each) {
 TAutostartEntries ReadEntries(const TEnvFn& GetEnv) {
     TAutostartEntries Entries;
     Entries.User = ReadEntry(UserEntryPath(GetEnv));
-    const char* Dirs = GetEnv("XDG_CONFIG_DIRS");
-    AnyFolder(Dirs && *Dirs ? Dirs : "/etc/xdg", [&Entries](const fs::path& Folder) {
-        Entries.System = ReadEntry(Folder / kEntryName);
-        return Entries.System.has_value();
-    });
+    for (const std::string& Folder : ConfigDirs(GetEnv))
+        if ((Entries.System = ReadEntry(fs::path(Folder) / kEntryName))) break;
     return Entries;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "builtin/Settings.h"
 
@@ -17,6 +18,10 @@ std::string PerUserFolder(const TEnvFn& GetEnv);
 // Linux: $XDG_STATE_HOME, or ~/.local/state when it is unset or not absolute. Throws
 // std::runtime_error when there is no home folder.
 std::string StateHome(const TEnvFn& GetEnv);
+
+// Linux: the absolute folders of $XDG_CONFIG_DIRS, in its order (colon-separated; a relative one
+// is ignored, as the base directory rules say), /etc/xdg when it is unset or empty.
+std::vector<std::string> ConfigDirs(const TEnvFn& GetEnv);
 
 // The program's own settings file, never the daemon's nuvaro.conf. Linux:
 // $XDG_CONFIG_HOME/nuvaro/nuvaro-shell.conf (~/.config when unset or not absolute); Windows:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace nuvaro {
@@ -44,6 +45,19 @@ std::string ProgramSettingsFile(const TEnvFn& GetEnv) {
                               ? fs::path(ConfigHome)
                               : fs::path(HomeFolder(GetEnv)) / ".config";
     return (Base / "nuvaro/nuvaro-shell.conf").string();
+}
+
+std::vector<std::string> ConfigDirs(const TEnvFn& GetEnv) {
+    const char* Value = GetEnv("XDG_CONFIG_DIRS");
+    std::string_view List = Value != nullptr && *Value != '\0' ? Value : "/etc/xdg";
+    std::vector<std::string> Dirs;
+    while (true) {
+        const size_t Colon = List.find(':');
+        const std::string_view Dir = List.substr(0, Colon);
+        if (Dir.starts_with('/')) Dirs.emplace_back(Dir);
+        if (Colon == std::string_view::npos) return Dirs;
+        List.remove_prefix(Colon + 1);
+    }
 }
 
 std::string StateHome(const TEnvFn& GetEnv) {

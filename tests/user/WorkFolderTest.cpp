@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "builtin/Settings.h"
 #include "user/WorkFolder.h"
@@ -80,6 +81,21 @@ TEST_F(TWorkFolderTest, ElsewhereThePerUserFolder) {
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(ChooseWorkFolder((Root / "empty").string(), Env(Case.Vars)), Case.Expected);
+}
+
+TEST_F(TWorkFolderTest, TheSystemsConfigurationFoldersInTheirOrder) {
+    struct TCase {
+        std::map<std::string, std::string> Vars;
+        std::vector<std::string> Expected;
+    };
+    const TCase Cases[] = {
+        {{}, {"/etc/xdg"}},
+        {{{"XDG_CONFIG_DIRS", ""}}, {"/etc/xdg"}},
+        {{{"XDG_CONFIG_DIRS", "/opt/xdg:/etc/xdg"}}, {"/opt/xdg", "/etc/xdg"}},
+        // The base directory rules ignore a relative folder, and an empty one between colons.
+        {{{"XDG_CONFIG_DIRS", "xdg::/etc/xdg:"}}, {"/etc/xdg"}},
+    };
+    for (const TCase& Case : Cases) EXPECT_EQ(ConfigDirs(Env(Case.Vars)), Case.Expected);
 }
 
 TEST_F(TWorkFolderTest, MadePrivateWithMissingParentsOnly) {
