@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/DaemonRevivalPolicy.h"
+#include "watch/DaemonRevivalPolicy.h"
 #include "tests/shell/Fakes.h"
 
 namespace nuvaro::test {

@@ -12,7 +12,7 @@
 #include "eventloop/OneShot.h"
 #include "eventloop/ServerProbe.h"
 #include "http/Http.h"
-#include "shell/DaemonRevivalPolicy.h"
+#include "watch/DaemonRevivalPolicy.h"
 #include "shell/Seams.h"
 
 namespace nuvaro::test {

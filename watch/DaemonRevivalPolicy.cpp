@@ -1,4 +1,4 @@
-#include "shell/DaemonRevivalPolicy.h"
+#include "watch/DaemonRevivalPolicy.h"
 
 #include <algorithm>
 

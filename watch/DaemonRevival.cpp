@@ -1,4 +1,4 @@
-#include "shell/DaemonRevival.h"
+#include "watch/DaemonRevival.h"
 
 #include <QCoreApplication>
 #include <utility>

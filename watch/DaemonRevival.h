@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "shell/DaemonRevivalPolicy.h"
-#include "shell/Seams.h"
+#include "eventloop/Waits.h"
+#include "watch/DaemonRevivalPolicy.h"
 
 namespace nuvaro {
 

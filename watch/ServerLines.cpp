@@ -1,4 +1,4 @@
-#include "shell/ServerLines.h"
+#include "watch/ServerLines.h"
 
 #include <QAction>
 #include <QCoreApplication>
