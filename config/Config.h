@@ -87,6 +87,9 @@ public:
     std::string SatLogin;
     std::string SatPass;
     bool SatSetSpeed = false;
+    // True once a key of a [balance] section has been read: the file then names the satellite
+    // account, which the program keeps, since the writer never writes that section.
+    bool BalanceRead = false;
 
     void AddRemote(std::unique_ptr<TRemoteParams> Remote);
     // 0-based; raises std::out_of_range outside 0..RemoteCount-1.

@@ -180,7 +180,10 @@ void TConfig::ParseSection(const std::vector<std::string>& Lines,
                 SatPass = Value;
             } else if (Key == "satsetspeed") {
                 SatSetSpeed = Value == "1";
+            } else {
+                return;
             }
+            BalanceRead = true;
         });
     }
 }
