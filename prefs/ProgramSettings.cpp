@@ -84,6 +84,9 @@ QString Save(const QString& Path, const std::string& Text) {
     // Unbuffered, each write's count is seen: a buffered file takes the short write of a full
     // disk for a whole one and replaces the file with the part.
     if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return File.errorString();
+    // The user's alone, whatever the file before allowed: it keeps the satellite account.
+    if (!File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return File.errorString();
     const auto Size = static_cast<qint64>(Text.size());
     for (qint64 Done = 0; Done < Size;) {
         // After a short write, the next one fails with the reason.
@@ -96,7 +99,9 @@ QString Save(const QString& Path, const std::string& Text) {
 
 }  // namespace
 
-TProgramSettings::TProgramSettings(const QString& FilePath) {
+TProgramSettings::TProgramSettings(const QString& FilePath,
+                                   std::unique_ptr<IPasswordProtection> PasswordProtection)
+    : Protection(std::move(PasswordProtection)) {
     if (FilePath.isEmpty()) return;
     if (!QFileInfo::exists(FilePath)) {
         Path = FilePath;
@@ -149,6 +154,7 @@ void TProgramSettings::TakeValues() {
     StartAgain = Number(Values, kStartAgain, 0, 1, 1) == 1;
     AutoServer = Number(Values, kAutoServer, 0, 1, 0) == 1;
     Language = LanguageChoiceFromKey(ValueOf(Values, kLanguage)).value_or(ELanguageChoice::System);
+    TakeSatAccount();
 }
 
 void TProgramSettings::SetMonthlyLimit(const TMonthlyLimit& NewLimit) {

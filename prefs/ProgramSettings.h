@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "account/SatAccount.h"
 #include "history/Billing.h"
 #include "user/Language.h"
+#include "user/PasswordProtection.h"
 #include "user/ProgramSettingsText.h"
 
 namespace nuvaro {
@@ -15,13 +18,16 @@ namespace nuvaro {
 // A file that does not read, is no regular file or is far larger than any the program writes is
 // set aside under a name of its own (never deleted, never opened), the defaults are used, and
 // the user is told once. A value that does not read is taken as its default. Each choice
-// replaces the file atomically.
+// replaces the file atomically; the file is the user's alone (mode 0600), as it keeps the
+// satellite provider's account.
 class TProgramSettings : public QObject {
     Q_OBJECT
 
 public:
-    // Path: the settings file; empty keeps the settings for this run only.
-    explicit TProgramSettings(const QString& Path);
+    // Path: the settings file; empty keeps the settings for this run only. Protection keeps the
+    // satellite provider's password.
+    explicit TProgramSettings(const QString& Path, std::unique_ptr<IPasswordProtection> Protection =
+                                                       SystemPasswordProtection());
     ~TProgramSettings() override;
 
     // What the user is to be told about the file (it did not read and was set aside), once;
@@ -53,6 +59,12 @@ public:
     ELanguageChoice LanguageChoice() const { return Language; }
     void SetLanguage(ELanguageChoice Choice);
 
+    // The satellite provider's account (SatAccountKeeping.cpp), under [balance]: what a
+    // configuration's [balance] section or the settings window gave; none by default. A kept
+    // password that does not unprotect (another user's, damaged) is none: the user types it again.
+    const TSatAccount& SatAccount() const { return Sat; }
+    void SetSatAccount(const TSatAccount& Account);
+
 signals:
     // A choice could not be written to File, for the system's Reason. Sent once a run; the
     // choice holds until the program ends.
@@ -60,6 +72,7 @@ signals:
 
 private:
     void TakeValues();
+    void TakeSatAccount();
     void Write();
 
     // The file; empty when nothing is written.
@@ -75,6 +88,8 @@ private:
     bool StartAgain = true;
     bool AutoServer = false;
     ELanguageChoice Language = ELanguageChoice::System;
+    std::unique_ptr<IPasswordProtection> Protection;
+    TSatAccount Sat;
 };
 
 }  // namespace nuvaro

@@ -14,6 +14,7 @@
 #include "eventloop/OneShot.h"
 #include "history/HistoryText.h"
 #include "i18n/Translations.h"
+#include "prefs/SatAccountKeeping.h"
 #include "servers/ServerRules.h"
 #include "setup/OKRightDlg.h"
 #include "setup/RunFirstSetup.h"
@@ -276,6 +277,8 @@ QCoro::Task<> TShellForm::RunStartup() {
     }
     if (ShuttingDown) co_return;
     ConfigLoaded = true;
+    // The writer never writes [balance]: the satellite account lives on in the program's settings.
+    UseKeptSatAccount(Config, Seams.ProgramSettings);
     // The history reads the whole log, also what was written before the shell started.
     HistoryKeeper.Follow(DaemonLogPath(Config.Server.Log));
     ChooseProxyAndMarkServers();                  // step 8
