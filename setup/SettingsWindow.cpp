@@ -14,6 +14,7 @@
 
 #include "setup/AccountFields.h"
 #include "setup/CodePage.h"
+#include "setup/SatAccountFields.h"
 
 namespace nuvaro {
 
@@ -61,8 +62,10 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     OriginalNote = Named(new QLabel(Account), "OriginalNote");
     Problem = Named(new QLabel(Account), "Problem");
     Problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    SatFields = new TSatAccountFields(Account);
     auto* AccountLayout = new QVBoxLayout(Account);
     AccountLayout->addWidget(Fields);
+    AccountLayout->addWidget(SatFields);
     for (QLabel* Label : {OriginalNote, Problem}) {
         Label->setWordWrap(true);
         Label->hide();
@@ -159,6 +162,7 @@ void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoi
     UseProxyForAll->setChecked(Program.UseProxyForAllApplications);
     StartDaemonAgain->setChecked(Program.StartDaemonAgain);
     Language->setCurrentIndex(std::max(0, Language->findData(static_cast<int>(Program.Language))));
+    SatFields->SetAccount(Program.SatAccount);
     RefusedPort = QString();
     Fields->ClearProblem();
     ShowProblem();
@@ -187,6 +191,10 @@ void TSettingsWindow::SetFromOriginal(bool FromOriginal) {
 void TSettingsWindow::accept() {
     // A login or password that nuvaro.conf would change is named through ProblemChanged.
     if (!Fields->TextsKept()) return;
+    if (!SatFields->TextsKept()) {
+        Pages->setCurrentIndex(0);
+        return;
+    }
     const TSetupChoices Choices = Fields->Choices();
     if (!UsablePort(Choices.PortText)) {
         Fields->ClearProblem();
@@ -201,6 +209,7 @@ void TSettingsWindow::accept() {
     Program.UseProxyForAllApplications = UseProxyForAll->isChecked();
     Program.StartDaemonAgain = StartDaemonAgain->isChecked();
     Program.Language = static_cast<ELanguageChoice>(Language->currentData().toInt());
+    Program.SatAccount = SatFields->Account();
     QDialog::accept();
     emit Applied(Choices, Program);
 }

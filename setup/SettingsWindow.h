@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "account/SatAccount.h"
 #include "setup/SetupChoices.h"
 #include "user/Language.h"
 
@@ -14,6 +15,7 @@ class QTabWidget;
 namespace nuvaro {
 
 class TAccountFields;
+class TSatAccountFields;
 
 // The program's own settings as the settings window shows them.
 struct TProgramChoices {
@@ -21,6 +23,8 @@ struct TProgramChoices {
     bool UseProxyForAllApplications = false;
     bool StartDaemonAgain = true;
     ELanguageChoice Language = ELanguageChoice::System;
+    // The satellite provider's account, shown and edited on the account page.
+    TSatAccount SatAccount{};
 };
 
 // The settings window: the account and the channel as the first-run dialog asks for them, and the
@@ -42,11 +46,12 @@ public:
     void SetFromOriginal(bool FromOriginal);
 
     // OK: the values are checked; one that cannot be used (a port out of range, a login or
-    // password that nuvaro.conf would not keep as it stands) is named in the window, which stays
-    // open. Otherwise Applied is told and the window closes.
+    // password that nuvaro.conf would not keep as it stands, the satellite provider's included) is
+    // named in the window, which stays open. Otherwise Applied is told and the window closes.
     void accept() override;
 
     TAccountFields* Fields;
+    TSatAccountFields* SatFields;
     QCheckBox* ShowPassword;
     QLabel* OriginalNote;
     QLabel* Problem;

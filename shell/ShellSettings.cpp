@@ -1,7 +1,9 @@
 // The settings window in the shell: opened from the menu, its OK applied in the command queue
 // like every other change of the configuration; and the program's language.
+#include <QAction>
 #include <cstdlib>
 
+#include "account/SatAccount.h"
 #include "setup/SettingsWindow.h"
 #include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
@@ -35,6 +37,7 @@ QCoro::Task<> TShellForm::Settings1Click() {
         Program.UseProxyForAllApplications = Seams.ProgramSettings.UseProxyForAllApplications();
         Program.StartDaemonAgain = Seams.ProgramSettings.StartDaemonAgain();
         Program.Language = Seams.ProgramSettings.LanguageChoice();
+        Program.SatAccount = SatAccountOf(Config);
         SettingsWindow->SetValues(ChoicesFromConfig(Config), Program);
         SettingsWindow->SetFromOriginal(ConfigFromOriginal);
         if (!SystemProxy.Available())
@@ -63,15 +66,26 @@ QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, TProgramChoices P
     ApplyLanguage();
     if (Program.UseProxyForAllApplications != Seams.ProgramSettings.UseProxyForAllApplications())
         co_await SystemProxy1Click();
+    // The satellite account is no part of the daemon's file: it is kept in the program's settings.
+    const bool SatChanged = Program.SatAccount != SatAccountOf(Config);
+    if (SatChanged) {
+        PutSatAccount(Config, Program.SatAccount);
+        Seams.ProgramSettings.SetSatAccount(Program.SatAccount);
+    }
     // The daemon restarts only when the bytes it would read are other than before.
     const TMessageFn Quiet = [](const std::string&) {};
     const std::string Before = Config.BuildFileText(Quiet);
     ApplySetupChoices(Config, Choices);
-    if (Config.BuildFileText(Quiet) == Before) co_return;
-    SaveConfig();
-    if (Config.RemoteCount > 0) RefreshSpeedChecks();
-    ChooseProxyAndMarkServers();
-    co_await RestartDaemon();
+    if (Config.BuildFileText(Quiet) != Before) {
+        SaveConfig();
+        if (Config.RemoteCount > 0) RefreshSpeedChecks();
+        ChooseProxyAndMarkServers();
+        co_await RestartDaemon();
+    }
+    // After a restart, so that the provider's page comes through the new daemon's proxy.
+    if (!SatChanged) co_return;
+    Item("SatBalance0001")->setVisible(Config.SatEnabled);
+    if (Config.SatEnabled) co_await SatBalance0001Click();
 }
 
 void TShellForm::ApplyLanguage() {
