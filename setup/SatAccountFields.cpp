@@ -118,7 +118,7 @@ void TSatAccountFields::Retranslate() {
     ProviderLabel->setText(tr("Pro&vider:"));
     LoginLabel->setText(tr("Log&in:"));
     PassLabel->setText(tr("Pass&word:"));
-    ShowPass->setText(tr("Sho&w"));
+    ShowPass->setText(tr("Sh&ow"));
     Provider->setAccessibleName(tr("Satellite provider"));
     Login->setAccessibleName(tr("Satellite login"));
     Pass->setAccessibleName(tr("Satellite password"));
