@@ -15,6 +15,8 @@
 # - a click on "USA server" rewrites nuvaro.conf and restarts the daemon;
 # - the daemon's own end turns the icon idle and is told in the icon's balloon;
 # - its open menu is saved as WORK_FOLDER/menu.png;
+# - the satellite account of nuvaro.conf's [balance], which the writer drops, is kept in the
+#   program's settings file with its password under DPAPI, and the second start shows its balance;
 # - ShutDown ends the shell and the daemon; so does the shell's end by SIGKILL, through the job
 #   object, and a second start while one runs says so and ends.
 #   tests/windows/shell_e2e.sh STAGE_FOLDER NUVARO_SITES TEST_CA_FOLDER WORK_FOLDER
@@ -210,11 +212,24 @@ wait_for 20 no_daemon || fail "nuvaro_daemon.exe outlived ShutDown"
 put_back || fail "after ShutDown, the user's proxy was not put back: $(proxy_values)"
 echo "ShutDown ended the shell and the daemon and put the user's proxy back"
 
+# 6b. The [balance] section that the writer dropped from nuvaro.conf lives on in the program's
+#     settings file, its password protected by DPAPI, never in the clear.
+grep -q '^\[balance\]' "$work/nuvaro.conf" && fail "nuvaro.conf kept its [balance]: $(cat "$work/nuvaro.conf")"
+ini=$(find "$WINEPREFIX/drive_c/users" -path '*/Nuvaro/nuvaro-shell.ini' | head -n 1)
+[ -n "$ini" ] || fail "no nuvaro-shell.ini under $WINEPREFIX/drive_c/users"
+grep -qx 'satlogin=e2e-sat' "$ini" || fail "the satellite login is not kept: $(cat "$ini")"
+kept=$(sed -n 's/^satpass=//p' "$ini")
+[ -n "$kept" ] && [ "$kept" != e2e-sat-pass ] && ! grep -q e2e-sat-pass "$ini" ||
+  fail "the satellite password is not kept protected: $(cat "$ini")"
+echo "the satellite account is kept in $(basename "$ini"), its password protected: satpass=${kept:0:16}…"
+
 # 7. Killed outright, the shell leaves no daemon behind either, and its watcher puts the user's
 #    proxy back without a start. The switch is still on: the start points the proxy at the daemon
 #    again.
 start_shell
 wait_for 30 test -n "$(daemon_pids)" || fail "no daemon after the second start"
+wait_for 30 sat_balance || fail "no satellite balance at the second start; --status: $(shell --status)"
+echo "the second start, whose nuvaro.conf holds no [balance], shows the satellite balance"
 wait_for 30 ours || fail "the switch kept on did not set the proxy at the start: $(proxy_values)"
 kill -KILL "$shell_pid"
 wait "$shell_pid" 2>/dev/null || true
