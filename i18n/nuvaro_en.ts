@@ -370,6 +370,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</source>
         <translation>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</translation>
     </message>
+    <message>
+        <source>the system did not protect the satellite password</source>
+        <translation>the system did not protect the satellite password</translation>
+    </message>
 </context>
 <context>
     <name>Notifications</name>
@@ -767,6 +771,81 @@ Economy: %9</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>nuvaro::TSatAccountFields</name>
+    <message>
+        <source>%1 cannot hold a line break.</source>
+        <translation>%1 cannot hold a line break.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a control character such as a tab.</source>
+        <translation>%1 cannot hold a control character such as a tab.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a character that Windows-1251, in which the provider&apos;s site gets it, has no place for.</source>
+        <translation>%1 cannot hold a character that Windows-1251, in which the provider&apos;s site gets it, has no place for.</translation>
+    </message>
+    <message>
+        <source>%1 cannot begin or end with a space: a [balance] section of nuvaro.conf would drop it.</source>
+        <translation>%1 cannot begin or end with a space: a [balance] section of nuvaro.conf would drop it.</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 characters: the rest was cut off.</source>
+        <translation>%1 takes at most %2 characters: the rest was cut off.</translation>
+    </message>
+    <message>
+        <source>Satellite provider&apos;s account</source>
+        <translation>Satellite provider&apos;s account</translation>
+    </message>
+    <message>
+        <source>Pro&amp;vider:</source>
+        <translation>Pro&amp;vider:</translation>
+    </message>
+    <message>
+        <source>Log&amp;in:</source>
+        <translation>Log&amp;in:</translation>
+    </message>
+    <message>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;word:</translation>
+    </message>
+    <message>
+        <source>Sh&amp;ow</source>
+        <translation>Sh&amp;ow</translation>
+    </message>
+    <message>
+        <source>Satellite provider</source>
+        <translation>Satellite provider</translation>
+    </message>
+    <message>
+        <source>Satellite login</source>
+        <translation>Satellite login</translation>
+    </message>
+    <message>
+        <source>Satellite password</source>
+        <translation>Satellite password</translation>
+    </message>
+    <message>
+        <source>Show the satellite password</source>
+        <translation>Show the satellite password</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (not a known code)</source>
+        <translation>&quot;%1&quot; (not a known code)</translation>
+    </message>
+    <message>
+        <source>The satellite login</source>
+        <translation>The satellite login</translation>
+    </message>
+    <message>
+        <source>The satellite password</source>
+        <translation>The satellite password</translation>
     </message>
 </context>
 <context>

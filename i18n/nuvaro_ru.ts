@@ -370,6 +370,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>The desktop&apos;s proxy setting that the last run left does not read back as the shell put it back; its record is kept for the next start.</source>
         <translation>Настройка прокси рабочего стола, оставленная прошлым запуском, читается не так, как оболочка её вернула; запись о ней сохранена до следующего запуска.</translation>
     </message>
+    <message>
+        <source>the system did not protect the satellite password</source>
+        <translation>система не защитила пароль спутникового провайдера</translation>
+    </message>
 </context>
 <context>
     <name>Notifications</name>
@@ -767,6 +771,81 @@ Economy: %9</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>nuvaro::TSatAccountFields</name>
+    <message>
+        <source>%1 cannot hold a line break.</source>
+        <translation>%1 не может содержать перевод строки.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a control character such as a tab.</source>
+        <translation>%1 не может содержать управляющий символ, например табуляцию.</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold a character that Windows-1251, in which the provider&apos;s site gets it, has no place for.</source>
+        <translation>%1 не может содержать символ, которого нет в Windows-1251: в этой кодировке его получает сайт провайдера.</translation>
+    </message>
+    <message>
+        <source>%1 cannot begin or end with a space: a [balance] section of nuvaro.conf would drop it.</source>
+        <translation>%1 не может начинаться или заканчиваться пробелом: раздел [balance] в nuvaro.conf его отбросил бы.</translation>
+    </message>
+    <message>
+        <source>%1 takes at most %2 characters: the rest was cut off.</source>
+        <translation>%1 вмещает не больше %2 символов: остальное отрезано.</translation>
+    </message>
+    <message>
+        <source>Satellite provider&apos;s account</source>
+        <translation>Учётная запись спутникового провайдера</translation>
+    </message>
+    <message>
+        <source>Pro&amp;vider:</source>
+        <translation>Про&amp;вайдер:</translation>
+    </message>
+    <message>
+        <source>Log&amp;in:</source>
+        <translation>&amp;Логин:</translation>
+    </message>
+    <message>
+        <source>Pass&amp;word:</source>
+        <translation>Пар&amp;оль:</translation>
+    </message>
+    <message>
+        <source>Sh&amp;ow</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Satellite provider</source>
+        <translation>Спутниковый провайдер</translation>
+    </message>
+    <message>
+        <source>Satellite login</source>
+        <translation>Логин у спутникового провайдера</translation>
+    </message>
+    <message>
+        <source>Satellite password</source>
+        <translation>Пароль у спутникового провайдера</translation>
+    </message>
+    <message>
+        <source>Show the satellite password</source>
+        <translation>Показать пароль спутникового провайдера</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (not a known code)</source>
+        <translation>«%1» (неизвестный код)</translation>
+    </message>
+    <message>
+        <source>The satellite login</source>
+        <translation>Логин у спутникового провайдера</translation>
+    </message>
+    <message>
+        <source>The satellite password</source>
+        <translation>Пароль у спутникового провайдера</translation>
     </message>
 </context>
 <context>
