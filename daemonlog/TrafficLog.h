@@ -11,8 +11,7 @@
 
 #include "builtin/Caption.h"
 #include "daemonlog/ByteIndex.h"
-#include "daemonlog/LogFile.h"
-#include "daemonlog/LogFileFingerprint.h"
+#include "daemonlog/LogFollower.h"
 
 namespace nuvaro {
 
@@ -78,7 +77,7 @@ struct TTrafficCaptions {
 
 // Follows the daemon's log: only what is appended after Open is read, in blocks, and today's
 // accounting lines are added to 64-bit totals that live for the whole run.
-class TTrafficLog {
+class TTrafficLog : private ILogLines {
 public:
     TTrafficLog() = default;
     TTrafficLog(const TTrafficLog&) = delete;
@@ -89,18 +88,11 @@ public:
     // position is put at its end. The start-up sequence follows this with a first Read.
     void Open(const std::string& Path);
 
-    bool LogOpen() const { return File.IsOpen(); }
+    bool LogOpen() const { return Follower.IsOpen(); }
 
-    // One reading pass over what was appended since the last one. Returns false when the log is
-    // not open (nothing to show). A line whose date cannot be read ends the pass with
-    // EConvertError, the read position just behind that line. A last line without its LF yet is
-    // held until its LF arrives. A log cut in place (below the read position, or written again
-    // past it: the bytes read last are no longer there) is read again from its start, also when
-    // the cut comes while the pass reads it: each block read is checked before its lines count,
-    // so that no line counts twice.
-    // When the path names another file than the one followed (the log was rotated: renamed or
-    // deleted, and a new one started), the rest of the old file is read, then the new one from
-    // its start; while no file has the name, the old one is followed.
+    // One reading pass over what was appended since the last one (as TLogFollower reads it).
+    // Returns false when the log is not open (nothing to show). A line whose date cannot be read
+    // ends the pass with EConvertError, the read position just behind that line.
     bool Read(const TDate& Today);
 
     // The same pass in steps, so that a log that grew by gigabytes is read between other work:
@@ -120,40 +112,23 @@ public:
 
     // Hook runs right after each block is read from the log, before its lines count: the tests'
     // seam for a log that changes while a pass reads it.
-    void OnBlockRead(std::function<void()> Hook) { BlockRead = std::move(Hook); }
+    void OnBlockRead(std::function<void()> Hook) { Follower.OnBlockRead(std::move(Hook)); }
 
 private:
-    // Which file the pass is in: the one followed when it began, or the new one under the name.
-    enum class EPass { None, FollowedFile, NewFile };
+    void Line(std::string_view Bytes, size_t Start, size_t End, const TByteIndex* Index,
+              bool MayHaveCr) override;
+    bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TByteIndex& Index);
+    void CountLine(std::string_view Line, bool MayHaveCr);
+    bool IsToday(std::string_view Head);
 
-    void BeginFile();
-    bool ReadOpenFile(const TDate& Today, size_t MaxBytes);
-    bool FollowNewFile();
-    void StartOver();
-    void Advance(std::string_view Read);
-    void ReadBlock(std::string_view Bytes, const TDate& Today);
-    bool CountDaemonLine(std::string_view Bytes, size_t Start, size_t End, const TDate& Today);
-    void CountLine(std::string_view Line, const TDate& Today, bool MayHaveCr);
-    bool IsToday(std::string_view Head, const TDate& Today);
-    void HoldPartial(std::string_view Bytes);
-
-    TLogFile File;
-    std::string FilePath;
-    int64_t Position = 0;             // file offset of the next byte to read
-    TLogFileFingerprint Fingerprint;  // of what was read before Position
-    EPass Pass = EPass::None;
-    int64_t PassEnd = 0;  // where the pass stops reading in the current file
-    std::vector<char> Block;
-    TByteIndex Index;               // of the block being read
-    std::string Partial;            // the last line's bytes read so far, its LF still missing
-    bool SkippingLongLine = false;  // inside a line too long to be an accounting line
+    TLogFollower Follower;
+    TDate PassToday;  // the day of the pass being read
     std::array<int64_t, 4> Totals{};
     // The last date text seen and whether it was today, so that a run of lines of the same day
     // reads its date once.
     std::string CachedDateText;
     TDate CachedToday;
     bool CachedIsToday = false;
-    std::function<void()> BlockRead;
 };
 
 // (1 - CompressedSum / UncompressedSum) * 100 with two decimals and "%" (one rounding of the exact
