@@ -97,6 +97,21 @@ std::optional<TDate> ParseLogDate(std::string_view Text, const TDate& Today) {
     return Date;
 }
 
+std::optional<int> ParseLogTime(std::string_view Head) {
+    const size_t Space = Head.find(' ');
+    if (Space == std::string_view::npos) return std::nullopt;
+    std::string_view Text = Head.substr(Space + 1);
+    int Parts[3] = {};
+    for (int I = 0; I < 3; ++I) {
+        const bool Separated = I == 0 || (!Text.empty() && Text.front() == ':');
+        if (I > 0 && Separated) Text.remove_prefix(1);
+        const int Digits = Separated ? ScanNumber(Text, Parts[I]) : 0;
+        if (Digits == 0 || Digits > 2) return std::nullopt;
+    }
+    if (!Text.empty() || Parts[0] > 23 || Parts[1] > 59 || Parts[2] > 59) return std::nullopt;
+    return Parts[0] * 3600 + Parts[1] * 60 + Parts[2];
+}
+
 TAcctLine ParseAcctLine(std::string_view Line, const TDate& Today) {
     const auto IsToday = [&Today](std::string_view Head) {
         const std::string_view DateText = traffic::DateTextOf(Head);

@@ -30,6 +30,10 @@ TDate LocalToday();
 // century); nullopt when the text is no valid date.
 std::optional<TDate> ParseLogDate(std::string_view Text, const TDate& Today);
 
+// The time of day of a line's head ("[14/03/08 21:15:07": the text after its first space, "h:m:s"
+// of one or two digits each) in seconds since midnight; nullopt when it holds no valid time.
+std::optional<int> ParseLogTime(std::string_view Head);
+
 // What one line of the log means for the totals.
 struct TAcctLine {
     enum class EKind { NotAccounting, OtherDay, Today };

@@ -39,6 +39,28 @@ TEST(ParseLogDateTest, DayMonthYear) {
     EXPECT_EQ(ParseLogDate("14/03/08", {2199, 1, 1}), (TDate{2108, 3, 14}));
 }
 
+// The time of day of a line's head, which the link's rate counts by.
+TEST(ParseLogTimeTest, HoursMinutesSecondsAfterTheDate) {
+    const std::pair<std::string, std::optional<int>> Cases[] = {
+        {"[14/03/08 21:15:07", 21 * 3600 + 15 * 60 + 7},
+        {"[14/03/08 00:00:00", 0},
+        {"[14/03/08 23:59:59", 86399},
+        {"[14/03/08 1:2:3", 3723},
+        {"[14/03/08 24:00:00", std::nullopt},
+        {"[14/03/08 12:60:00", std::nullopt},
+        {"[14/03/08 12:00:60", std::nullopt},
+        {"[14/03/08 012:00:00", std::nullopt},
+        {"[14/03/08 12:00", std::nullopt},
+        {"[14/03/08 12:00:00:00", std::nullopt},
+        {"[14/03/08 12:00:00 ", std::nullopt},
+        {"[14/03/08 12::00", std::nullopt},
+        {"[14/03/08 ", std::nullopt},
+        {"[14/03/08", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [Head, Expected] : Cases) EXPECT_EQ(ParseLogTime(Head), Expected) << Head;
+}
+
 struct TLineCase {
     const char* Name;
     std::string Line;
