@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "history/DailyBudget.h"
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "views/HistoryChart.h"
@@ -53,6 +54,7 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
       TotalsLabel(Named(new QLabel, "TotalsLabel")),
       ThisMonthLabel(Named(new QLabel, "ThisMonthLabel")),
       ThisMonthBar(Named(new QProgressBar, "ThisMonthBar")),
+      LeftTodayLabel(Named(new QLabel, "LeftTodayLabel")),
       LimitBox(Named(new QGroupBox, "LimitBox")),
       LimitSize(Named(new QDoubleSpinBox, "LimitSize")),
       LimitStartDay(Named(new QSpinBox, "LimitStartDay")),
@@ -102,6 +104,7 @@ THistoryWindow::THistoryWindow(QWidget* Parent)
     Column->addWidget(ChartView, 1);
     Column->addWidget(TotalsLabel);
     Column->addLayout(ThisMonth);
+    Column->addWidget(LeftTodayLabel);
     Column->addWidget(LimitBox);
     Column->addLayout(Buttons);
 
@@ -231,6 +234,9 @@ void THistoryWindow::Refresh() {
             static_cast<double>(MonthVolume) / static_cast<double>(CurrentLimit.Bytes);
         ThisMonthBar->setValue(static_cast<int>(std::min(Share, 1.0) * PerMille));
     }
+    const std::optional<uint64_t> Left = LeftToday(CurrentLimit, AllDays, Today);
+    LeftTodayLabel->setVisible(Left.has_value());
+    if (Left) LeftTodayLabel->setText(TLimitTexts::LeftToday(*Left));
 }
 
 uint64_t THistoryWindow::LimitSizeBytes() const {

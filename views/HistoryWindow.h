@@ -78,6 +78,7 @@ private:
     QLabel* TotalsLabel;
     QLabel* ThisMonthLabel;
     QProgressBar* ThisMonthBar;
+    QLabel* LeftTodayLabel;
     QGroupBox* LimitBox;
     QDoubleSpinBox* LimitSize;
     QSpinBox* LimitStartDay;

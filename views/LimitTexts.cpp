@@ -16,6 +16,10 @@ QString TLimitTexts::ThisMonth(uint64_t MonthVolume, const TMonthlyLimit& Limit)
              TSizeText::Share(MonthVolume, Limit.Bytes));
 }
 
+QString TLimitTexts::LeftToday(uint64_t Bytes) {
+    return tr("Left today: %1").arg(TSizeText::SizeAtMost(Bytes));
+}
+
 QString TLimitTexts::NoticeTitle(ELimitNotice Notice) {
     switch (Notice) {
         case ELimitNotice::Percent80:

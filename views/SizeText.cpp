@@ -33,6 +33,18 @@ QString TSizeText::Size(uint64_t Bytes) {
     return tr("%1 %2").arg(QLocale().toString(Value, 'f', Decimals), Unit.Name);
 }
 
+QString TSizeText::SizeAtMost(uint64_t Bytes) {
+    if (Bytes < KiB) return Size(Bytes);
+    const TSizeUnit Unit = UnitFor(Bytes);
+    // Tenths of the unit in whole numbers: no rounding of a double can make it say more.
+    const uint64_t Tenths = Bytes / Unit.Bytes * 10 + Bytes % Unit.Bytes * 10 / Unit.Bytes;
+    const QLocale Locale;
+    return tr("%1 %2").arg(Locale.toString(static_cast<qulonglong>(Tenths / 10)) +
+                               Locale.decimalPoint() +
+                               Locale.toString(static_cast<int>(Tenths % 10)),
+                           Unit.Name);
+}
+
 QString TSizeText::ExactBytes(uint64_t Bytes) {
     return tr("%1 bytes").arg(QLocale().toString(static_cast<qulonglong>(Bytes)));
 }

@@ -23,6 +23,9 @@ public:
     static TSizeUnit UnitFor(uint64_t Bytes);
     // "3.2 GB", "10 GB", "512 B": one decimal below ten units, none when it is .0.
     static QString Size(uint64_t Bytes);
+    // One decimal rounded down, so that it never says more than there is: "85.3 MB", "1.0 KB";
+    // "512 B" and "0 B" below a KB.
+    static QString SizeAtMost(uint64_t Bytes);
     // "4,194,304 bytes".
     static QString ExactBytes(uint64_t Bytes);
     // A size that may be negative (a saving that is a loss).

@@ -115,14 +115,19 @@ TEST(HistoryWindow, ShowsTheBillingMonthAgainstTheLimitAndTellsItsChanges) {
     TFixtureWindow Fixture;
     auto* ThisMonth = Fixture.Child<QLabel>("ThisMonthLabel");
     auto* Box = Fixture.Child<QGroupBox>("LimitBox");
+    auto* LeftToday = Fixture.Child<QLabel>("LeftTodayLabel");
     QSignalSpy Changes(&Fixture.Window, &THistoryWindow::LimitChanged);
     EXPECT_EQ(ThisMonth->text(), "This month: 3.5 MB, no limit set");
     EXPECT_FALSE(Box->isChecked());
+    EXPECT_FALSE(LeftToday->isVisible());
 
-    // The billing month from 11 March holds 1 + 2 MB of compressed traffic.
+    // The billing month from 11 March holds 1 + 2 MB of compressed traffic; the 1 MB left is
+    // for the 30 days from 12 March to 10 April.
     Fixture.Window.SetLimit({4 * MiB, 11});
     EXPECT_TRUE(Box->isChecked());
     EXPECT_EQ(ThisMonth->text(), "This month: 3 MB of 4 MB (75 %)");
+    EXPECT_TRUE(LeftToday->isVisible());
+    EXPECT_EQ(LeftToday->text(), "Left today: 34.1 KB");
     EXPECT_EQ(Changes.count(), 0);
 
     auto* StartDay = Fixture.Child<QSpinBox>("LimitStartDay");
@@ -131,11 +136,20 @@ TEST(HistoryWindow, ShowsTheBillingMonthAgainstTheLimitAndTellsItsChanges) {
     ASSERT_EQ(Changes.count(), 1);
     EXPECT_EQ(Changes.back().front().value<TMonthlyLimit>(), (TMonthlyLimit{4 * MiB, 10}));
     EXPECT_EQ(ThisMonth->text(), "This month: 3.5 MB of 4 MB (87 %)");
+    // 512 KB for the 29 days to 9 April: 17.66 KB a day, rounded down.
+    EXPECT_EQ(LeftToday->text(), "Left today: 17.6 KB");
+
+    // The next day's traffic passes the limit: nothing is left.
+    std::vector<THistoryDay> Days = test::FixtureDays();
+    Days.push_back({{2024, 3, 13}, MiB, 0, MiB, 1});
+    Fixture.Window.SetDays(Days, {2024, 3, 13});
+    EXPECT_EQ(LeftToday->text(), "Left today: 0 B");
 
     Box->setChecked(false);
     ASSERT_EQ(Changes.count(), 2);
     EXPECT_EQ(Changes.back().front().value<TMonthlyLimit>(), (TMonthlyLimit{0, 10}));
     EXPECT_EQ(Fixture.Window.Limit(), (TMonthlyLimit{0, 10}));
+    EXPECT_FALSE(LeftToday->isVisible());
 }
 
 }  // namespace

@@ -28,5 +28,27 @@ TEST(LimitTexts, NoticesNameTheirFigures) {
     EXPECT_EQ(TLimitTexts::ThisMonth(Limit.Bytes - 1, Limit), "This month: 10 GB of 10 GB (99 %)");
 }
 
+// What is left for today is never said to be more than it is: tenths of the history's units,
+// rounded down, in the locale's digits.
+TEST(LimitTexts, LeftTodayIsRoundedDownToATenth) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const std::pair<uint64_t, const char*> Cases[] = {
+        {0, "Left today: 0 B"},
+        {1023, "Left today: 1,023 B"},
+        {1024, "Left today: 1.0 KB"},
+        {1126, "Left today: 1.0 KB"},
+        {1127, "Left today: 1.1 KB"},
+        {MiB - 1, "Left today: 1,023.9 KB"},
+        {85 * MiB + 3 * MiB / 10 + 1, "Left today: 85.3 MB"},
+        {85 * MiB + 399 * MiB / 1000, "Left today: 85.3 MB"},
+        {UINT64_MAX, "Left today: 16,777,215.9 TB"},
+    };
+    for (const auto& [Bytes, Expected] : Cases)
+        EXPECT_EQ(TLimitTexts::LeftToday(Bytes).toStdString(), Expected);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TLimitTexts::LeftToday(85 * MiB + 3 * MiB / 10 + 1), "Left today: 85,3 MB");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
 }  // namespace
 }  // namespace nuvaro
