@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -30,6 +31,8 @@ struct TSettings {
     std::string DaemonPath;
     long HttpTimeoutSeconds = 15;
     int StatsIntervalMs = 60000;
+    // The link's rate is read as often as the statistics, and at least every 10 s.
+    int RateIntervalMs() const { return std::min(StatsIntervalMs, 10000); }
     // How often the current server is checked while the daemon runs; 0: never.
     int ServerCheckMs = 300000;
 

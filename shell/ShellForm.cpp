@@ -281,6 +281,7 @@ QCoro::Task<> TShellForm::RunStartup() {
     UseKeptSatAccount(Config, Seams.ProgramSettings);
     // The history reads the whole log, also what was written before the shell started.
     HistoryKeeper.Follow(DaemonLogPath(Config.Server.Log));
+    FollowLinkRate();
     ChooseProxyAndMarkServers();                  // step 8
     SaveConfig();                                 // step 9
     co_await StartDaemon();                       // step 10
@@ -383,6 +384,7 @@ void TShellForm::ShutDown1Click() {
     SystemProxy.PutBackQuietly();
     StopDaemon();
     HistoryKeeper.Stop();
+    LinkRate.Stop();
     if (HistoryWindow) HistoryWindow->hide();
     if (SettingsWindow) SettingsWindow->hide();
     emit Finished();

@@ -21,14 +21,15 @@
 #include "i18n/Translations.h"
 #include "prefs/ProgramSettings.h"
 #include "servers/ServerFailover.h"
-#include "watch/DaemonRevival.h"
 #include "shell/HistoryKeeper.h"
 #include "shell/Seams.h"
-#include "watch/ServerLines.h"
 #include "shell/SystemProxySwitch.h"
 #include "sysproxy/ChooseBackend.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
+#include "watch/DaemonRevival.h"
+#include "watch/LinkRateWatch.h"
+#include "watch/ServerLines.h"
 
 class QAction;
 
@@ -117,7 +118,8 @@ public:
     QCoro::Task<> ReadTrafficLog();
     // The timer's handler: a statistics tick takes its turn among the commands.
     void Timer1Timer();
-    // The tooltip: the program's name and version, then today's traffic from the history.
+    // The tooltip: the program's name and version, then today's traffic from the history, what is
+    // left of the monthly limit for today, the link's rate and the current server.
     void ShowTodayInToolTip();
     // Opens the history window, or raises it when it is open.
     QCoro::Task<> TrafficHistory1Click();
@@ -180,6 +182,10 @@ private:
     // After each pass of the history over the log: the tooltip, the window, the limit's notices.
     void HistoryChanged();
     void TellMonthlyLimit(const std::vector<THistoryDay>& Days);
+    // The link's rate (ShellRate.cpp): followed from the daemon's log once the configuration is
+    // loaded; the tooltip's lines of today's budget and of the rate.
+    void FollowLinkRate();
+    QString BudgetAndRateLines() const;
     // The desktop's proxy points at the daemon while the choice is on and the daemon runs and
     // accepts connections; else the user's own setting is back.
     QCoro::Task<> FollowSystemProxy();
@@ -229,6 +235,7 @@ private:
     TSystemProxySwitch SystemProxy;
     TDaemonRevival Revival;
     TServerLines ServerLines{Settings};
+    TLinkRateWatch LinkRate{Settings.RateIntervalMs()};
     TServerFailover Failover;
     // Started by the shell and not ended since (by itself or by the shell).
     bool DaemonRunning = false;

@@ -18,7 +18,7 @@ constexpr const char* kToolTip = "Nuvaro shell " NUVARO_VERSION_TEXT;
 
 void TShellForm::ShowTodayInToolTip() {
     const TText Today = TodaySummary(History().Day(LocalToday()), DecimalSeparator());
-    QString Tip = QString(kToolTip) + '\n' + UserMessage(Today);
+    QString Tip = QString(kToolTip) + '\n' + UserMessage(Today) + BudgetAndRateLines();
     if (const QString Server = ServerLines.ToolTipLine(CurrentServer(Config, Settings));
         !Server.isEmpty())
         Tip += '\n' + Server;
@@ -32,6 +32,7 @@ QCoro::Task<> TShellForm::TrafficHistory1Click() {
         connect(HistoryWindow.get(), &THistoryWindow::LimitChanged, this,
                 [this](const TMonthlyLimit& Limit) {
                     Seams.ProgramSettings.SetMonthlyLimit(Limit);
+                    ShowTodayInToolTip();
                     TellMonthlyLimit(History().Days());
                 });
     }

@@ -1,5 +1,8 @@
+#include <QDate>
 #include <QTest>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "history/HistoryStore.h"
 #include "tests/shell/FormFixture.h"
@@ -14,8 +17,15 @@ const std::string kConfig = std::string(kServer) + Remote("main", kEu);
 // 12.3 MB uncompressed today, 41.5 % saved.
 const std::string kTraffic = TodayLine("4000000:3545077:6000000:6897485");
 const char* kToolTip = "Nuvaro shell 0.6alfa\nToday: 12.3 MB, economy 41.5 %";
-// Once a configuration is loaded, the current server and its last measure: none yet.
-const std::string kToolTipOnEu = std::string(kToolTip) + "\nServer: EU server, not tested";
+// Once a configuration is loaded, the link's rate (nothing written since the shell began to
+// follow the log) and the current server with its last measure: none yet.
+const std::string kToolTipOnEu = std::string(kToolTip) +
+                                 "\nLink 0.0 KB/s, applications 0.0 KB/s"
+                                 "\nServer: EU server, not tested";
+
+std::string ToolTip(TShellForm& Form) {
+    return Form.TrayIcon().toolTip().toStdString();
+}
 
 TEST_F(HistoryTest, TheToolTipShowsTodayAndTheHistoryOutlivesTheLog) {
     Dir.Write("client.log", kTraffic);
@@ -30,9 +40,55 @@ TEST_F(HistoryTest, TheToolTipShowsTodayAndTheHistoryOutlivesTheLog) {
     std::filesystem::remove(Dir.File("client.log"));
     EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), kToolTip);
     StartWith(kConfig);
-    QTest::qWait(50);
-    EXPECT_EQ(Form().TrayIcon().toolTip().toStdString(), kToolTipOnEu);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ToolTip(Form()) == kToolTipOnEu; }, 10000))
+        << ToolTip(Form());
     EXPECT_EQ(Form().History().Days().size(), 1u);
+}
+
+// An accounting line stamped with the local time of now.
+std::string LineOfNow(const std::string& Fields) {
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    char Stamp[32];
+    std::strftime(Stamp, sizeof Stamp, "[%d/%m/%y %H:%M:%S]", &Local);
+    return std::string(Stamp) + " ACCT: a:b:" + Fields + "\n";
+}
+
+// With a monthly limit, the tooltip tells what is left for today below today's traffic; a limit
+// changed in the window shows at once. The link's rate follows what the daemon appends.
+TEST_F(HistoryTest, TheToolTipShowsWhatIsLeftForTodayAndTheLinksRate) {
+    // So much that exactly 1 MB a day is left for the days from today to the month's end.
+    const QDate Today = QDate::currentDate();
+    const uint64_t DaysLeft = static_cast<uint64_t>(Today.daysInMonth() - Today.day() + 1);
+    ProgramSettings.SetMonthlyLimit({7545077 + DaysLeft * 1024 * 1024, 1});
+    ShellSettings.StatsIntervalMs = 100;
+    Dir.Write("client.log", kTraffic);
+    StartWith(kConfig);
+    const std::string Expected = std::string(kToolTip) +
+                                 "\nLeft today: 1.0 MB"
+                                 "\nLink 0.0 KB/s, applications 0.0 KB/s"
+                                 "\nServer: EU server, not tested";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ToolTip(Form()) == Expected; }, 10000))
+        << ToolTip(Form());
+
+    // 12.4 KB a second compressed and 31.0 KB uncompressed over the minute.
+    std::ofstream(Dir.File("client.log"), std::ios::app)
+        << LineOfNow("500000:261856:1000000:904640");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return ToolTip(Form()).find("\nLink 12.4 KB/s, applications 31.0 KB/s\n") !=
+                   std::string::npos;
+        },
+        10000))
+        << ToolTip(Form());
+
+    Form().Click("TrafficHistory1");
+    ASSERT_NE(Form().HistoryWindow1(), nullptr);
+    emit Form().HistoryWindow1()->LimitChanged({1000, 1});
+    EXPECT_NE(ToolTip(Form()).find("\nLeft today: 0 B\n"), std::string::npos) << ToolTip(Form());
+    emit Form().HistoryWindow1()->LimitChanged({0, 1});
+    EXPECT_EQ(ToolTip(Form()).find("Left today"), std::string::npos) << ToolTip(Form());
 }
 
 TEST_F(HistoryTest, AnUnreadableHistoryIsSetAsideAndToldOnce) {
