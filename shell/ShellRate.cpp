@@ -1,5 +1,5 @@
 // Today's budget and the link's rate in the tooltip: the rate follows the daemon's log on a thread
-// of its own, and each of its passes shows the tooltip again.
+// of its own, and a pass that finds another rate shows the tooltip again.
 #include "daemonlog/LogTail.h"
 #include "history/DailyBudget.h"
 #include "shell/DisplayText.h"
@@ -16,9 +16,9 @@ void TShellForm::FollowLinkRate() {
 
 QString TShellForm::BudgetAndRateLines() const {
     QString Lines;
-    if (const std::optional<uint64_t> Left =
-            LeftToday(Seams.ProgramSettings.MonthlyLimit(), History().Days(), LocalToday()))
-        Lines += '\n' + TLimitTexts::LeftToday(*Left);
+    // The days are merged only when there is a limit to set them against.
+    if (const TMonthlyLimit Limit = Seams.ProgramSettings.MonthlyLimit(); Limit.Bytes != 0)
+        Lines += '\n' + TLimitTexts::LeftToday(*LeftToday(Limit, History().Days(), LocalToday()));
     if (const QString Rate = LinkRate.ToolTipLine(DecimalSeparator()); !Rate.isEmpty())
         Lines += '\n' + Rate;
     return Lines;
