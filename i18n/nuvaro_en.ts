@@ -170,6 +170,25 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     </message>
 </context>
 <context>
+    <name>LinkRate</name>
+    <message>
+        <source>%1 KB/s</source>
+        <translation>%1 KB/s</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 GB/s</source>
+        <translation>%1 GB/s</translation>
+    </message>
+    <message>
+        <source>Link %1, applications %2</source>
+        <translation>Link %1, applications %2</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>Balance: %1</source>
@@ -501,6 +520,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     <message>
         <source>%1 of %2 compressed traffic (%3) in the billing month %4 – %5.</source>
         <translation>%1 of %2 compressed traffic (%3) in the billing month %4 – %5.</translation>
+    </message>
+    <message>
+        <source>Left today: %1</source>
+        <translation>Left today: %1</translation>
     </message>
 </context>
 <context>
