@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "watch/DaemonRevivalPolicy.h"
 #include "tests/shell/Fakes.h"
+#include "watch/DaemonRevivalPolicy.h"
 
 namespace nuvaro::test {
 namespace {

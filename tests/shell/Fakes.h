@@ -12,8 +12,8 @@
 #include "eventloop/OneShot.h"
 #include "eventloop/ServerProbe.h"
 #include "http/Http.h"
-#include "watch/DaemonRevivalPolicy.h"
 #include "shell/Seams.h"
+#include "watch/DaemonRevivalPolicy.h"
 
 namespace nuvaro::test {
 
