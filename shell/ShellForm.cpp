@@ -322,12 +322,12 @@ void TShellForm::SaveConfig() {
     Config.SaveToFile(kConfigFile, [this](const std::string& Text) { ShowMessage(Text); });
 }
 
-QCoro::Task<> TShellForm::StartDaemon() {
+QCoro::Task<> TShellForm::StartDaemon(EFailedStart Told) {
     if (ShuttingDown) co_return;
     if (!Seams.Daemon.Start()) {
         DaemonRunning = false;
         SystemProxy.PutBack();
-        ShowMessage(kCannotStartMessage);
+        if (Told == EFailedStart::Box) ShowMessage(kCannotStartMessage);
         co_return;
     }
     DaemonRunning = true;

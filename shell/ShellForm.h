@@ -105,7 +105,10 @@ public:
 
     void SetTrayIcon(ETrayPicture Picture);
 
-    QCoro::Task<> StartDaemon();
+    // How a start that fails is told: in the start's box, or by the caller alone (the start
+    // again tells it in its notice: no box for a start that the user did not ask for).
+    enum class EFailedStart { Box, CallerTells };
+    QCoro::Task<> StartDaemon(EFailedStart Told = EFailedStart::Box);
     void StopDaemon();
     QCoro::Task<> RestartDaemon();
     QCoro::Task<> RestartNuvaro1Click();

@@ -17,8 +17,9 @@ QCoro::Task<> TShellForm::StartDaemonAgain(uint64_t Try) {
     if (!Revival.Take(Try) || !Seams.ProgramSettings.StartDaemonAgain() || DaemonRunning ||
         ShuttingDown)
         co_return;
-    // What every start runs: the daemon, the balance, the speed marks and the icon, the proxy.
-    co_await StartDaemon();
+    // What every start runs: the daemon, the balance, the speed marks and the icon, the proxy. A
+    // failure is told below in the notice, not in a box that would hold every later command.
+    co_await StartDaemon(EFailedStart::CallerTells);
     if (DaemonRunning || ShuttingDown) co_return;
     TellDaemonEnd(QCoreApplication::translate("Notifications",
                                               "The Nuvaro daemon could not be started again"),

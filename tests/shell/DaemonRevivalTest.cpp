@@ -88,6 +88,8 @@ TEST_F(DaemonRevivalTest, TheNoticeSaysWhenItStartsAgainAndWhenItGivesUp) {
     EXPECT_FALSE(Daemon.Runs);
 }
 
+// Told in its notice alone: the start's box would come up for what the user did not ask for, and
+// hold every command behind it until dismissed.
 TEST_F(DaemonRevivalTest, AFailedStartAgainIsToldAndCountsAsAQuickEnd) {
     Start();
     Clock.Advance(1s);
@@ -96,7 +98,7 @@ TEST_F(DaemonRevivalTest, AFailedStartAgainIsToldAndCountsAsAQuickEnd) {
     Events.clear();
     Sleeper.Hold = true;
     ASSERT_TRUE(Sleeper.Release());
-    EXPECT_EQ(Events, (TEvents{"start failed", "message Не могу запустить Nuvaro!!!",
+    EXPECT_EQ(Events, (TEvents{"start failed",
                                "notify The Nuvaro daemon could not be started again|It starts "
                                "again in 10 s.|Restart Nuvaro",
                                "sleep 10000"}));
