@@ -1,21 +1,13 @@
 // The server check of the real shell against stand-in servers on loopback addresses of their own:
 // the shell's own TCP connects, measured and shown, and the switch they lead to.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <future>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tray/LoopbackSocket.h"
 #include "tray/TrayFixture.h"
 
 namespace nuvaro {
@@ -23,117 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A TCP socket bound to Address:Port (0: any port), listening with Backlog unless it is below 0:
-// then it only holds the address and port, and every connect there is refused.
-class TLoopbackSocket {
-public:
-    TLoopbackSocket(const std::string& Address, int Port, int Backlog)
-        : Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
-        sockaddr_in Where = SocketAddress(Address, Port);
-        socklen_t Size = sizeof Where;
-        if (Fd < 0 || bind(Fd, reinterpret_cast<sockaddr*>(&Where), Size) != 0 ||
-            (Backlog >= 0 && listen(Fd, Backlog) != 0) ||
-            getsockname(Fd, reinterpret_cast<sockaddr*>(&Where), &Size) != 0)
-            throw std::runtime_error("cannot bind " + Address + ":" + std::to_string(Port));
-        BoundPort = ntohs(Where.sin_port);
-    }
-    ~TLoopbackSocket() {
-        for (const int Client : Fillers) close(Client);
-        if (Fd >= 0) close(Fd);
-    }
-    TLoopbackSocket(const TLoopbackSocket&) = delete;
-    TLoopbackSocket& operator=(const TLoopbackSocket&) = delete;
-
-    int Port() const { return BoundPort; }
-
-    static sockaddr_in SocketAddress(const std::string& Address, int Port) {
-        sockaddr_in Where{};
-        Where.sin_family = AF_INET;
-        Where.sin_port = htons(static_cast<uint16_t>(Port));
-        if (inet_pton(AF_INET, Address.c_str(), &Where.sin_addr) != 1)
-            throw std::runtime_error("not an address: " + Address);
-        return Where;
-    }
-
-    // Takes every connection that waits: how many there were.
-    int TakeWaiting() {
-        int Taken = 0;
-        for (int Client; (Client = accept4(Fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++Taken)
-            close(Client);
-        return Taken;
-    }
-
-    // The local ports of the connects to this listener that hang, other than its own fillers'.
-    std::set<int> HangingConnects() const {
-        std::set<int> Own;
-        for (const int Client : Fillers) {
-            sockaddr_in Local{};
-            socklen_t Size = sizeof Local;
-            if (getsockname(Client, reinterpret_cast<sockaddr*>(&Local), &Size) == 0)
-                Own.insert(ntohs(Local.sin_port));
-        }
-        sockaddr_in Where{};
-        socklen_t Size = sizeof Where;
-        getsockname(Fd, reinterpret_cast<sockaddr*>(&Where), &Size);
-        char Remote[32];
-        std::snprintf(Remote, sizeof Remote, "%08X:%04X", Where.sin_addr.s_addr, BoundPort);
-        // Lines of "sl local rem st ...", addresses as hex words of the host's order.
-        std::set<int> Ports;
-        std::ifstream Table("/proc/net/tcp");
-        std::string Line;
-        std::getline(Table, Line);
-        while (std::getline(Table, Line)) {
-            std::istringstream Fields(Line);
-            std::string Slot, LocalAddress, RemoteAddress, State;
-            Fields >> Slot >> LocalAddress >> RemoteAddress >> State;
-            const int Port =
-                std::stoi(LocalAddress.substr(LocalAddress.find(':') + 1), nullptr, 16);
-            if (RemoteAddress == Remote && State == "02" && Own.count(Port) == 0)
-                Ports.insert(Port);
-        }
-        return Ports;
-    }
-
-    // Connects to the listener until a connect is left hanging: its backlog is full, and the
-    // kernel drops every further connect's first packet, so that connects neither complete nor
-    // fail. False when none was left hanging.
-    bool FillBacklog(const std::string& Address) {
-        const sockaddr_in Where = SocketAddress(Address, BoundPort);
-        for (int Try = 0; Try < 8; ++Try) {
-            const int Client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (Client < 0) return false;
-            Fillers.push_back(Client);
-            if (connect(Client, reinterpret_cast<const sockaddr*>(&Where), sizeof Where) == 0)
-                continue;
-            pollfd Poll{Client, POLLOUT, 0};
-            if (poll(&Poll, 1, 500) == 0) return true;
-        }
-        return false;
-    }
-
-private:
-    int Fd;
-    int BoundPort = 0;
-    std::vector<int> Fillers;
-};
-
 bool Contains(const std::string& Text, const std::string& Part) {
     return Text.find(Part) != std::string::npos;
 }
-
-// The five stand-ins, each on the port the configuration names, in menu order; an empty address
-// is the documentation one the shell is given by default.
-struct TStandIns {
-    std::vector<std::string> Addresses;
-    TEnv Env() const {
-        const char* Names[5] = {"NUVARO_SERVER_EU", "NUVARO_SERVER_RU_M10", "NUVARO_SERVER_RU_M9",
-                                "NUVARO_SERVER_UA", "NUVARO_SERVER_USA"};
-        TEnv Result;
-        for (size_t I = 0; I < 5; ++I)
-            Result[Names[I]] = Addresses[I].empty() ? kServerAddresses[I] : Addresses[I];
-        return Result;
-    }
-};
 
 const std::regex kMsField("[0-9]+");
 const std::regex kMsCaption(": [0-9]+ ms");
