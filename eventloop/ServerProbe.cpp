@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 #include "eventloop/OneShot.h"
 
@@ -22,6 +24,28 @@ public:
 
 private:
     QObject* Object;
+};
+
+// A connect's outcome, reported once and never after its attempt has ended. Qt may queue a second
+// outcome (the server's close just after the connect) before the first is delivered, and a queued
+// call is delivered even after its connection was cut.
+struct TConnectOutcome {
+    std::function<void(bool)> Done;
+    bool Open = true;
+    void Report(bool Accepted) {
+        if (std::exchange(Open, false)) Done(Accepted);
+    }
+};
+
+class TQtConnect : public IPending {
+public:
+    TQtConnect(QTcpSocket* Socket, std::shared_ptr<TConnectOutcome> Pending)
+        : Attempt(Socket), Outcome(std::move(Pending)) {}
+    ~TQtConnect() override { Outcome->Open = false; }
+
+private:
+    TQtPending Attempt;
+    std::shared_ptr<TConnectOutcome> Outcome;
 };
 
 }  // namespace
@@ -78,13 +102,16 @@ std::unique_ptr<IPending> TLoopServerProbe::After(int Milliseconds, std::functio
 std::unique_ptr<IPending> TLoopServerProbe::Connect(const std::string& Address, int Port,
                                                     std::function<void(bool)> Done) {
     auto* Socket = new QTcpSocket;
+    auto Outcome = std::make_shared<TConnectOutcome>(TConnectOutcome{std::move(Done)});
     // Queued: a refusal that comes inside connectToHost is still reported later.
     QObject::connect(
-        Socket, &QTcpSocket::connected, Socket, [Done] { Done(true); }, Qt::QueuedConnection);
+        Socket, &QTcpSocket::connected, Socket, [Outcome] { Outcome->Report(true); },
+        Qt::QueuedConnection);
     QObject::connect(
-        Socket, &QTcpSocket::errorOccurred, Socket, [Done] { Done(false); }, Qt::QueuedConnection);
+        Socket, &QTcpSocket::errorOccurred, Socket, [Outcome] { Outcome->Report(false); },
+        Qt::QueuedConnection);
     Socket->connectToHost(QString::fromStdString(Address), static_cast<quint16>(Port));
-    return std::make_unique<TQtPending>(Socket);
+    return std::make_unique<TQtConnect>(Socket, std::move(Outcome));
 }
 
 }  // namespace nuvaro
