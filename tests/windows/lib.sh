@@ -118,3 +118,15 @@ use_own_prefix() {
   own_prefix=$WINEPREFIX
   "$root/scripts/wine-run" cmd /c exit
 }
+
+# The Windows shell $shell_exe in the folder $work: shell runs it with arguments as a user would
+# from a console, start_shell starts the tray program there and waits until it answers (its
+# process in shell_pid), daemon_pids lists the Windows daemons that run.
+shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
+start_shell() {
+  (cd "$work" && exec "$root/scripts/wine-run" "$shell_exe") >>"$work/shell.out" 2>&1 &
+  shell_pid=$!
+  pids+=("$shell_pid")
+  wait_for 90 shell --status || fail "the shell did not answer; $(cat "$work/shell.out")"
+}
+daemon_pids() { pgrep -f 'nuvaro_daemon\.exe' | sort || true; }

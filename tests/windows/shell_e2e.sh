@@ -35,14 +35,6 @@ use_own_prefix "$work"
 export NUVARO_ACCT_INTERVAL_MS=500
 
 shell_exe=$stage/nuvaro_shell.exe
-shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
-start_shell() {
-  (cd "$work" && exec "$root/scripts/wine-run" "$shell_exe") >>"$work/shell.out" 2>&1 &
-  shell_pid=$!
-  pids+=("$shell_pid")
-  wait_for 90 shell --status || fail "the shell did not answer; $(cat "$work/shell.out")"
-}
-daemon_pids() { pgrep -f 'nuvaro_daemon\.exe' | sort || true; }
 no_daemon() { [ -z "$(daemon_pids)" ]; }
 
 # RU-M10 is a listener on loopback at the remote's server port: the only server the check contacts.
