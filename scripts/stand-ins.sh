@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# Sourced by scripts/demo, scripts/desktop-screenshots and tests/windows/lib.sh (not run on its
-# own): the processes a run starts and their stopping by process id, and the layout of a demo folder
-# with the stand-ins: the stand-in daemon, the test CA, a configuration whose proxy listens on
-# 127.0.0.1, the stand-in sites running with the settings pointing at them, and traffic through the
-# daemon's proxy.
+# Sourced by scripts/demo, scripts/desktop-screenshots, scripts/bench-servers and tests/windows/lib.sh
+# (not run on its own): the processes a run starts and their stopping by process id, and the layout
+# of a demo folder with the stand-ins: the stand-in daemon, the test CA, a configuration whose proxy
+# listens on 127.0.0.1, the stand-in sites running with the settings pointing at them, and traffic
+# through the daemon's proxy.
 
 # Everything a run starts, stopped by process id (in reverse order) by stop_started.
 pids=()
