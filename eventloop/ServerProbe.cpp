@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "eventloop/OneShot.h"
+#include "eventloop/ResetOnClose.h"
 
 namespace nuvaro {
 
@@ -17,7 +18,11 @@ public:
     explicit TQtPending(QObject* Owned) : Object(Owned) {}
     ~TQtPending() override {
         Object->disconnect();
-        if (auto* Socket = qobject_cast<QTcpSocket*>(Object)) Socket->abort();
+        if (auto* Socket = qobject_cast<QTcpSocket*>(Object)) {
+            if (Socket->state() == QAbstractSocket::ConnectedState)
+                ResetOnClose(Socket->socketDescriptor());
+            Socket->abort();
+        }
         if (auto* Timer = qobject_cast<QTimer*>(Object)) Timer->stop();
         Object->deleteLater();
     }
