@@ -74,19 +74,25 @@ std::optional<int64_t> ParseBalance(std::string_view Body) {
     return -Value;
 }
 
-std::string FormatBalance(int64_t Value, char DecimalSeparator) {
-    // Value * 2 / 1e9 in units of 1e-4 is Value * 2 / 1e5, rounded half away from zero; 128-bit
-    // arithmetic keeps it exact over the whole 64-bit range.
+int64_t BalanceFigure(int64_t Value) {
+    // Value * 2 / 1e9 in units of 1e-4 is Value * 2 / 1e5; 128-bit arithmetic keeps it exact over
+    // the whole 64-bit range, and the result (at most about 1.8e14) fits 64 bits again.
     const __int128 Doubled = static_cast<__int128>(Value) * 2;
     __int128 Units = Doubled / 100000;
     const __int128 Rest = Doubled % 100000;
     if (Rest >= 50000) ++Units;
     if (Rest <= -50000) --Units;
+    return static_cast<int64_t>(Units);
+}
+
+std::string FormatBalance(int64_t Value, char DecimalSeparator) {
+    const int64_t Units = BalanceFigure(Value);
     const bool Negative = Units < 0;
-    const unsigned __int128 Magnitude =
-        Negative ? static_cast<unsigned __int128>(-Units) : static_cast<unsigned __int128>(Units);
+    // The magnitude of a negative figure, without negating INT64_MIN (which no figure reaches).
+    const uint64_t Magnitude =
+        Negative ? 0 - static_cast<uint64_t>(Units) : static_cast<uint64_t>(Units);
     std::string Digits;
-    for (unsigned __int128 Whole = Magnitude / 10000; Digits.empty() || Whole != 0; Whole /= 10)
+    for (uint64_t Whole = Magnitude / 10000; Digits.empty() || Whole != 0; Whole /= 10)
         Digits.insert(Digits.begin(), static_cast<char>('0' + static_cast<int>(Whole % 10)));
     std::string Fraction = std::to_string(static_cast<int>(Magnitude % 10000));
     Fraction.insert(0, 4 - Fraction.size(), '0');

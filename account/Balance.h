@@ -41,7 +41,11 @@ TBalanceRequest BuildBalanceRequest(std::string_view Base, std::string_view Logi
 // making up the whole text, within the signed 64-bit range; nullopt otherwise.
 std::optional<int64_t> ParseBalance(std::string_view Body);
 
-// Value * 2 / 1e9 with exactly four decimals, half away from zero, no grouping.
+// The figure the menu shows for Value, in ten-thousandths: Value * 2 / 1e9 rounded to four
+// decimals, half away from zero.
+int64_t BalanceFigure(int64_t Value);
+
+// BalanceFigure with exactly four decimals, no grouping.
 std::string FormatBalance(int64_t Value, char DecimalSeparator);
 
 // "Balance: " followed by FormatBalance.
