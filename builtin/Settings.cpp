@@ -46,6 +46,11 @@ constexpr const char* kDaemonDefaultHelp = "./nuvaro_daemon" NUVARO_EXECUTABLE_S
 constexpr const char* kTimeoutVar = "NUVARO_HTTP_TIMEOUT";
 constexpr const char* kIntervalVar = "NUVARO_STATS_INTERVAL_MS";
 constexpr const char* kServerCheckVar = "NUVARO_SERVER_CHECK_MS";
+constexpr const char* kBalanceRefreshVar = "NUVARO_BALANCE_REFRESH_MS";
+// Unset, the settings window's choice holds: every 30 minutes unless the user changed it.
+constexpr const char* kBalanceRefreshDefaultHelp =
+    "as the settings window sets it, 1800000 at first";
+constexpr const char* kSatBalanceRefreshVar = "NUVARO_SAT_BALANCE_REFRESH_MS";
 
 std::string SiteVarName(const TSiteVar& Site) {
     return std::string("NUVARO_SITE_") + Site.Code;
@@ -122,6 +127,9 @@ TSettings LoadSettings(const TEnvFn& GetEnv, const std::string& InstalledDaemon)
     S.HttpTimeoutSeconds = Number<long>(GetEnv, kTimeoutVar, 15);
     S.StatsIntervalMs = Number<int>(GetEnv, kIntervalVar, 60000);
     S.ServerCheckMs = Number<int>(GetEnv, kServerCheckVar, 300000, 0);
+    if (const int Refresh = Number<int>(GetEnv, kBalanceRefreshVar, -1, 0); Refresh >= 0)
+        S.BalanceRefreshMs = Refresh;
+    S.SatBalanceRefreshMs = Number<int>(GetEnv, kSatBalanceRefreshVar, 3600000, 0);
     return S;
 }
 
@@ -135,6 +143,8 @@ std::vector<std::pair<std::string, std::string>> SettingsVariables() {
     Vars.emplace_back(kTimeoutVar, "15");
     Vars.emplace_back(kIntervalVar, "60000");
     Vars.emplace_back(kServerCheckVar, "300000");
+    Vars.emplace_back(kBalanceRefreshVar, kBalanceRefreshDefaultHelp);
+    Vars.emplace_back(kSatBalanceRefreshVar, "3600000");
     return Vars;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ struct TSettings {
     int RateIntervalMs() const { return std::min(StatsIntervalMs, 10000); }
     // How often the current server is checked while the daemon runs; 0: never.
     int ServerCheckMs = 300000;
+    // How often the balance is asked again while the daemon runs, when the environment says
+    // (0: never); else the program's settings say it.
+    std::optional<int> BalanceRefreshMs;
+    // How often the satellite provider's balance is asked again while the daemon runs; 0: never.
+    int SatBalanceRefreshMs = 3600000;
 
     // The base address of a provider's site, empty for an unknown code.
     std::string SiteBase(std::string_view Code) const;

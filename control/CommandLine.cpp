@@ -151,9 +151,10 @@ std::string HelpText(const std::string& WorkFolder) {
             .arg(kControlAnswerLimit >> 20);
     Help += '\n';
     Help += Text(QT_TRANSLATE_NOOP("Help", "Environment:\n"));
-    // Two columns, as the options: the manual page is made from this text.
+    // Two columns, as the options: the manual page is made from this text, which takes two
+    // spaces for the end of a name, also after a long one.
     const auto Variable = [&Help](const std::string& Name, const QString& Meaning) {
-        Help += QStringLiteral("  %1 %2\n").arg(QString::fromStdString(Name), -26).arg(Meaning);
+        Help += QStringLiteral("  %1  %2\n").arg(QString::fromStdString(Name), -25).arg(Meaning);
     };
     for (const auto& [Name, Default] : SettingsVariables())
         Variable(Name, Text(QT_TRANSLATE_NOOP("Help", "default: %1")).arg(Utf8(Default)));
