@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "account/LowBalance.h"
+
 namespace nuvaro {
 
 namespace {
@@ -24,6 +26,11 @@ const std::string kProxyForAll = "proxy/useForAllApplications";
 const std::string kStartAgain = "daemon/startAgainWhenItStops";
 const std::string kAutoServer = "servers/switchWhenServerFails";
 const std::string kLanguage = "program/language";
+// The balance's refresh and its notice, with the satellite account in the group of the daemon's
+// own [balance] section.
+const std::string kBalanceRefresh = "balance/refreshMinutes";
+const std::string kWarnBelow = "balance/warnBelow";
+const std::string kWarnedBelow = "balance/warnedBelow";
 // Where earlier versions kept the language: they wrote the group "general", which Qt keeps as
 // "[%General]" and reads back as "General".
 const std::string kEarlierLanguage = "General/language";
@@ -42,6 +49,14 @@ qulonglong Number(const TSettingsValues& Values, const std::string& Key, qulongl
     bool Ok = false;
     const qulonglong Value = QString::fromStdString(ValueOf(Values, Key)).toULongLong(&Ok);
     return Ok && Value >= Low && Value <= High ? Value : Default;
+}
+
+// A threshold of the balance written with a dot, or none: the key is left out.
+void SetThreshold(TSettingsValues& Values, const std::string& Key, std::optional<int64_t> Value) {
+    if (Value)
+        Values[Key] = BalanceThresholdText(*Value, '.');
+    else
+        Values.erase(Key);
 }
 
 std::string DateText(const TDate& Date) {
@@ -155,6 +170,10 @@ void TProgramSettings::TakeValues() {
     AutoServer = Number(Values, kAutoServer, 0, 1, 0) == 1;
     Language = LanguageChoiceFromKey(ValueOf(Values, kLanguage)).value_or(ELanguageChoice::System);
     TakeSatAccount();
+    RefreshMinutes = static_cast<int>(Number(Values, kBalanceRefresh, 0, kMaxBalanceRefreshMinutes,
+                                             kDefaultBalanceRefreshMinutes));
+    Threshold = ParseBalanceThreshold(ValueOf(Values, kWarnBelow));
+    Warned = ParseBalanceThreshold(ValueOf(Values, kWarnedBelow));
 }
 
 void TProgramSettings::SetMonthlyLimit(const TMonthlyLimit& NewLimit) {
@@ -195,6 +214,24 @@ void TProgramSettings::SetSwitchWhenServerFails(bool On) {
 void TProgramSettings::SetLanguage(ELanguageChoice Choice) {
     Language = Choice;
     Values[kLanguage] = LanguageChoiceKey(Choice);
+    Write();
+}
+
+void TProgramSettings::SetBalanceRefreshMinutes(int Minutes) {
+    RefreshMinutes = Minutes;
+    Values[kBalanceRefresh] = std::to_string(Minutes);
+    Write();
+}
+
+void TProgramSettings::SetWarnBelow(std::optional<int64_t> NewThreshold) {
+    Threshold = NewThreshold;
+    SetThreshold(Values, kWarnBelow, NewThreshold);
+    Write();
+}
+
+void TProgramSettings::SetWarnedBelow(std::optional<int64_t> Told) {
+    Warned = Told;
+    SetThreshold(Values, kWarnedBelow, Told);
     Write();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -65,6 +66,21 @@ public:
     const TSatAccount& SatAccount() const { return Sat; }
     void SetSatAccount(const TSatAccount& Account);
 
+    // How often the balance is asked again while the daemon runs, in minutes (0: never); every
+    // 30 by default.
+    static constexpr int kDefaultBalanceRefreshMinutes = 30;
+    static constexpr int kMaxBalanceRefreshMinutes = 1440;
+    int BalanceRefreshMinutes() const { return RefreshMinutes; }
+    void SetBalanceRefreshMinutes(int Minutes);
+
+    // The balance below which the user is told, in ten-thousandths of the menu's unit (see
+    // ParseBalanceThreshold); none by default.
+    std::optional<int64_t> WarnBelow() const { return Threshold; }
+    void SetWarnBelow(std::optional<int64_t> Threshold);
+    // The threshold a fall below it was last told for; none while nothing is told.
+    std::optional<int64_t> WarnedBelow() const { return Warned; }
+    void SetWarnedBelow(std::optional<int64_t> Threshold);
+
 signals:
     // A choice could not be written to File, for the system's Reason. Sent once a run; the
     // choice holds until the program ends.
@@ -90,6 +106,9 @@ private:
     ELanguageChoice Language = ELanguageChoice::System;
     std::unique_ptr<IPasswordProtection> Protection;
     TSatAccount Sat;
+    int RefreshMinutes = kDefaultBalanceRefreshMinutes;
+    std::optional<int64_t> Threshold;
+    std::optional<int64_t> Warned;
 };
 
 }  // namespace nuvaro
