@@ -11,8 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "setup/AccountFields.h"
+#include "setup/BalanceWatchFields.h"
 #include "setup/CodePage.h"
 #include "setup/SatAccountFields.h"
 
@@ -63,9 +65,15 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     Problem = Named(new QLabel(Account), "Problem");
     Problem->setStyleSheet(QStringLiteral("color: #b00000"));
     SatFields = new TSatAccountFields(Account);
+    LowBalance = Named(new TLowBalanceField(Account), "LowBalance");
+    connect(LowBalance->Edit, &QLineEdit::textEdited, this, [this] {
+        if (!std::exchange(RefusedThreshold, false)) return;
+        ShowProblem();
+    });
     auto* AccountLayout = new QVBoxLayout(Account);
     AccountLayout->addWidget(Fields);
     AccountLayout->addWidget(SatFields);
+    AccountLayout->addWidget(LowBalance);
     for (QLabel* Label : {OriginalNote, Problem}) {
         Label->setWordWrap(true);
         Label->hide();
@@ -74,6 +82,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     AccountLayout->addStretch();
     connect(Fields, &TAccountFields::ProblemChanged, this, [this] {
         RefusedPort = QString();
+        RefusedThreshold = false;
         ShowProblem();
         Pages->setCurrentIndex(0);
     });
@@ -84,6 +93,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     StartWithSession = Named(new QCheckBox(Program), "StartWithSession");
     UseProxyForAll = Named(new QCheckBox(Program), "UseProxyForAll");
     StartDaemonAgain = Named(new QCheckBox(Program), "StartDaemonAgain");
+    BalanceRefresh = Named(new TBalanceRefreshRow(Program), "BalanceRefresh");
     ProxyNote = Named(new QLabel(Program), "ProxyNote");
     ProxyNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ProxyNote->hide();
@@ -98,6 +108,7 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     ProgramLayout->addWidget(UseProxyForAll);
     ProgramLayout->addWidget(ProxyNote);
     ProgramLayout->addWidget(StartDaemonAgain);
+    ProgramLayout->addWidget(BalanceRefresh);
     auto* LanguageRow = new QFormLayout;
     LanguageRow->addRow(LanguageLabel, Language);
     ProgramLayout->addLayout(LanguageRow);
@@ -129,6 +140,8 @@ void TSettingsWindow::Retranslate() {
     OriginalNote->setText(
         tr("These values were read from nuvaro.conf.orig, which the program never writes: a change "
            "lasts until the next start."));
+    LowBalance->Retranslate();
+    BalanceRefresh->Retranslate();
     ShowProblem();
     StartWithSession->setText(tr("&Start with the session"));
     UseProxyForAll->setText(tr("&Use for all applications"));
@@ -163,17 +176,21 @@ void TSettingsWindow::SetValues(const TSetupChoices& Choices, const TProgramChoi
     StartDaemonAgain->setChecked(Program.StartDaemonAgain);
     Language->setCurrentIndex(std::max(0, Language->findData(static_cast<int>(Program.Language))));
     SatFields->SetAccount(Program.SatAccount);
+    BalanceRefresh->SetMinutes(Program.BalanceRefreshMinutes);
+    LowBalance->SetThreshold(Program.WarnBelow);
     RefusedPort = QString();
+    RefusedThreshold = false;
     Fields->ClearProblem();
     ShowProblem();
 }
 
 void TSettingsWindow::ShowProblem() {
     const QString Text =
-        RefusedPort.isNull()
-            ? Fields->ProblemText()
-            : tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
-                  .arg(RefusedPort);
+        !RefusedPort.isNull()
+            ? tr("The port \"%1\" cannot be used: give a whole number from 1 to 65535.")
+                  .arg(RefusedPort)
+        : RefusedThreshold ? LowBalance->ProblemText()
+                           : Fields->ProblemText();
     Problem->setText(Text);
     Problem->setVisible(!Text.isEmpty());
 }
@@ -186,6 +203,10 @@ void TSettingsWindow::SetProxyUnavailable(const QString& Reason) {
 
 void TSettingsWindow::SetFromOriginal(bool FromOriginal) {
     OriginalNote->setVisible(FromOriginal);
+}
+
+void TSettingsWindow::SetRefreshOverridden(int Milliseconds) {
+    BalanceRefresh->SetOverridden(Milliseconds);
 }
 
 void TSettingsWindow::accept() {
@@ -204,12 +225,23 @@ void TSettingsWindow::accept() {
         Fields->Edit5->setFocus();
         return;
     }
+    if (!LowBalance->Usable()) {
+        Fields->ClearProblem();
+        RefusedPort = QString();
+        RefusedThreshold = true;
+        ShowProblem();
+        Pages->setCurrentIndex(0);
+        LowBalance->Edit->setFocus();
+        return;
+    }
     TProgramChoices Program;
     Program.StartWithSession = StartWithSession->isChecked();
     Program.UseProxyForAllApplications = UseProxyForAll->isChecked();
     Program.StartDaemonAgain = StartDaemonAgain->isChecked();
     Program.Language = static_cast<ELanguageChoice>(Language->currentData().toInt());
     Program.SatAccount = SatFields->Account();
+    Program.BalanceRefreshMinutes = BalanceRefresh->Minutes();
+    Program.WarnBelow = LowBalance->Threshold();
     QDialog::accept();
     emit Applied(Choices, Program);
 }

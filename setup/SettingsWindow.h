@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <optional>
 
 #include "account/SatAccount.h"
 #include "setup/SetupChoices.h"
@@ -16,6 +18,8 @@ namespace nuvaro {
 
 class TAccountFields;
 class TSatAccountFields;
+class TBalanceRefreshRow;
+class TLowBalanceField;
 
 // The program's own settings as the settings window shows them.
 struct TProgramChoices {
@@ -25,6 +29,10 @@ struct TProgramChoices {
     ELanguageChoice Language = ELanguageChoice::System;
     // The satellite provider's account, shown and edited on the account page.
     TSatAccount SatAccount{};
+    // How often the balance is asked again, in minutes; 0: never.
+    int BalanceRefreshMinutes = 30;
+    // The balance below which the user is told, in ten-thousandths; none: never.
+    std::optional<int64_t> WarnBelow = std::nullopt;
 };
 
 // The settings window: the account and the channel as the first-run dialog asks for them, and the
@@ -44,6 +52,8 @@ public:
     void SetProxyUnavailable(const QString& Reason);
     // Whether the configuration was read from nuvaro.conf.orig: then a change lasts this run only.
     void SetFromOriginal(bool FromOriginal);
+    // The environment sets the balance's refresh for this run: its row is disabled and says so.
+    void SetRefreshOverridden(int Milliseconds);
 
     // OK: the values are checked; one that cannot be used (a port out of range, a login or
     // password that nuvaro.conf would not keep as it stands, the satellite provider's included) is
@@ -52,12 +62,14 @@ public:
 
     TAccountFields* Fields;
     TSatAccountFields* SatFields;
+    TLowBalanceField* LowBalance;
     QCheckBox* ShowPassword;
     QLabel* OriginalNote;
     QLabel* Problem;
     QCheckBox* StartWithSession;
     QCheckBox* UseProxyForAll;
     QCheckBox* StartDaemonAgain;
+    TBalanceRefreshRow* BalanceRefresh;
     QLabel* ProxyNote;
     QLabel* LanguageLabel;
     QComboBox* Language;
@@ -79,6 +91,8 @@ private:
     void ShowProblem();
     // The port that the last OK refused, named again after a change of the language.
     QString RefusedPort;
+    // The last OK refused the threshold of the balance.
+    bool RefusedThreshold = false;
 };
 
 }  // namespace nuvaro
