@@ -102,12 +102,14 @@ int RunTray(int Argc, char** Argv) {
     };
     const std::unique_ptr<INotifier> Notifier = MakeNotifier(Balloon);
     const std::unique_ptr<INotifier> LimitNotifier = MakeNotifier(Balloon);
+    const std::unique_ptr<INotifier> BalanceNotifier = MakeNotifier(Balloon);
     TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
     const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
     TTranslations Translations(TTranslations::QtTranslationsFolder());
     TLoopServerProbe ServerProbe;
-    TShellForm Form(Settings, {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier,
-                               ProgramSettings, SystemProxy, Translations, Clock, ServerProbe});
+    TShellForm Form(Settings,
+                    {Boxes, Sleeper, *Daemon, Transfers, *Notifier, *LimitNotifier, ProgramSettings,
+                     SystemProxy, Translations, Clock, ServerProbe, *BalanceNotifier});
     Shown = &Form;
     QObject::connect(&Form, &TShellForm::Finished, [&Boxes] {
         Boxes.CloseAll();

@@ -53,10 +53,16 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
       HistoryKeeper(kHistoryFile, Settings.StatsIntervalMs),
       SystemProxy(Seams.SystemProxy.Backend.get(), QString::fromStdString(Seams.SystemProxy.Reason),
                   kProxyRecordFile),
-      Revival(Seams.Sleeper, Seams.Clock, [this](uint64_t Try) {
-          Commands.Post(
-              [this, Try] { return Guarded([this, Try] { return StartDaemonAgain(Try); }); });
-      }) {
+      Revival(Seams.Sleeper, Seams.Clock,
+              [this](uint64_t Try) {
+                  Commands.Post([this, Try] {
+                      return Guarded([this, Try] { return StartDaemonAgain(Try); });
+                  });
+              }),
+      BalanceWatch(
+          Seams.ProgramSettings, Seams.BalanceNotifier,
+          [this](TBalanceWatch::TRun Run) { Commands.Post([this, Run] { return Guarded(Run); }); },
+          [this] { return RefreshBalance(); }, [this] { return RefreshSatBalance(); }) {
     Tray->setIcon(IdleIcon);
     connect(&Seams.Translations, &TTranslations::Changed, this, &TShellForm::Retranslate);
     connect(&Seams.Translations, &TTranslations::Changed, this, [this] { ServerLines.Show(Menu); });
@@ -342,6 +348,7 @@ void TShellForm::StopDaemon() {
     DaemonRunning = false;
     Seams.Daemon.Stop();
     FollowServerCheck();
+    BalanceWatch.DaemonStopped();
     SetTrayIcon(ETrayPicture::IdleIcon);
 }
 
@@ -349,6 +356,7 @@ void TShellForm::DaemonEnded(const TDaemonExit& How) {
     // Only a daemon's own end comes here: the shell's stops (restart, switch, ShutDown) do not.
     DaemonRunning = false;
     FollowServerCheck();
+    BalanceWatch.DaemonStopped();
     // No program is left pointing at a dead port while the user reads of it.
     SystemProxy.PutBackQuietly();
     SetTrayIcon(ETrayPicture::IdleIcon);
@@ -376,6 +384,7 @@ void TShellForm::ShutDown1Click() {
     Commands.Close();
     Revival.Cancel();
     Timer.stop();
+    BalanceWatch.Stop();
     // The waiting handlers end here, each at the wait or transfer it was in.
     Seams.Sleeper.CancelAll();
     Seams.Http.CancelAll();

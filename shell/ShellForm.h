@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/Balance.h"
@@ -27,6 +28,7 @@
 #include "sysproxy/ChooseBackend.h"
 #include "tray/PopupMenu.h"
 #include "tray/TrayIcon.h"
+#include "watch/BalanceWatch.h"
 #include "watch/DaemonRevival.h"
 #include "watch/LinkRateWatch.h"
 #include "watch/ServerLines.h"
@@ -59,6 +61,8 @@ struct TShellSeams {
     const IClock& Clock;
     // The servers' round trips.
     IServerProbe& ServerProbe;
+    // The notice of a low balance, apart from the others.
+    INotifier& BalanceNotifier;
 };
 
 enum class ETrayPicture { IdleIcon, RunningIcon };
@@ -93,6 +97,9 @@ public:
     QTimer& Timer1() { return Timer; }
     // Falls due every NUVARO_SERVER_CHECK_MS while the daemon runs: the current server checked.
     QTimer& ServerCheckTimer() { return CheckTimer; }
+    // Fall due while the daemon runs: the balance, and the satellite balance, asked again.
+    QTimer& BalanceRefreshTimer() { return BalanceWatch.BalanceTimer(); }
+    QTimer& SatBalanceRefreshTimer() { return BalanceWatch.SatBalanceTimer(); }
     // The traffic history as last read.
     const THistory& History() const { return HistoryKeeper.History(); }
     // True once ShutDown has begun: no daemon starts and no handler runs any more.
@@ -205,6 +212,20 @@ private:
     QCoro::Task<> ShowSettingsNotWritten(QString File, QString Reason);
     void ShowSystemProxyReason();
 
+    // The balance's query with its answer: none when the answer was no number.
+    QCoro::Task<std::optional<int64_t>> AskBalance(std::string Login, std::string Passwd);
+    // The balances kept fresh and a low balance told (ShellBalanceWatch.cpp): each refresh a
+    // command of the queue, which asks nothing once the daemon has stopped; a refresh that fails
+    // is told by nothing but what the query shows.
+    QCoro::Task<> RefreshBalance();
+    QCoro::Task<> RefreshSatBalance();
+    int BalanceRefreshMs() const;
+    // After each query of the balance, whichever asked for it.
+    void FollowBalance(std::optional<int64_t> Answer);
+    // The settings window's choices of the refresh and the threshold, shown and applied.
+    void ShowBalanceWatchChoices(TProgramChoices& Program);
+    void ApplyBalanceWatchChoices(const TProgramChoices& Program);
+
     QCoro::Task<> MeasureServers();
     // The current server's check (ShellServerCheck.cpp): asked for when its timer falls due, at
     // most one waiting, and run in its turn as a command.
@@ -240,6 +261,7 @@ private:
     TServerLines ServerLines{Settings};
     TLinkRateWatch LinkRate{Settings.RateIntervalMs()};
     TServerFailover Failover;
+    TBalanceWatch BalanceWatch;
     // Started by the shell and not ended since (by itself or by the shell).
     bool DaemonRunning = false;
     bool ConfigLoaded = false;

@@ -2,6 +2,7 @@
 // switches.
 #include <QAction>
 #include <exception>
+#include <utility>
 
 #include "account/SatBalance.h"
 #include "eventloop/OneShot.h"
@@ -26,13 +27,18 @@ QString Name(std::string_view Text) {
 QCoro::Task<> TShellForm::Balance0001Click() {
     if (Config.RemoteCount <= 0) co_return;
     const TRemoteParams& First = Config.GetRemote(0);
-    const int64_t Value = co_await QueryBalance(First.Login, First.Passwd);
-    const TCaption Caption = BalanceCaption(Value, DecimalSeparator());
+    const std::optional<int64_t> Answer = co_await AskBalance(First.Login, First.Passwd);
+    const TCaption Caption = BalanceCaption(Answer.value_or(0), DecimalSeparator());
     TPopupMenu::SetSourceCaption(Item("Balance0001"), Caption.Source,
                                  QString::fromStdString(Caption.Figure));
+    FollowBalance(Answer);
 }
 
 QCoro::Task<int64_t> TShellForm::QueryBalance(std::string Login, std::string Passwd) {
+    co_return (co_await AskBalance(std::move(Login), std::move(Passwd))).value_or(0);
+}
+
+QCoro::Task<std::optional<int64_t>> TShellForm::AskBalance(std::string Login, std::string Passwd) {
     const TBalanceRequest Request =
         BuildBalanceRequest(Settings.BalanceUrl, Login, Passwd, BalanceRandom.Next());
     RefreshSpeedChecks();
@@ -40,7 +46,7 @@ QCoro::Task<int64_t> TShellForm::QueryBalance(std::string Login, std::string Pas
     const std::optional<int64_t> Value =
         ParseBalance(co_await Seams.Http.Fetch(Proxy(), HttpGetCall(Request.Url)));
     SetTrayIcon(Value ? ETrayPicture::RunningIcon : ETrayPicture::IdleIcon);
-    co_return Value.value_or(0);
+    co_return Value;
 }
 
 void TShellForm::RefreshSpeedChecks() {
@@ -81,6 +87,8 @@ QCoro::Task<> TShellForm::ReadTrafficLog() {
 }
 
 QCoro::Task<> TShellForm::SatBalance0001Click() {
+    // The next refresh comes a whole interval after this query, also when it fails.
+    BalanceWatch.SatBalanceAsked(Config.SatEnabled, Settings.SatBalanceRefreshMs);
     const std::optional<THttpCall> Call = SatBalanceCall(Settings, Config);
     std::string Result;
     if (Call) {

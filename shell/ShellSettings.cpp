@@ -38,6 +38,7 @@ QCoro::Task<> TShellForm::Settings1Click() {
         Program.StartDaemonAgain = Seams.ProgramSettings.StartDaemonAgain();
         Program.Language = Seams.ProgramSettings.LanguageChoice();
         Program.SatAccount = SatAccountOf(Config);
+        ShowBalanceWatchChoices(Program);
         SettingsWindow->SetValues(ChoicesFromConfig(Config), Program);
         SettingsWindow->SetFromOriginal(ConfigFromOriginal);
         if (!SystemProxy.Available())
@@ -63,6 +64,7 @@ QCoro::Task<> TShellForm::ApplySettings(TSetupChoices Choices, TProgramChoices P
         SetStartWithSession(Environment, Program.StartWithSession);
     Seams.ProgramSettings.SetStartDaemonAgain(Program.StartDaemonAgain);
     Seams.ProgramSettings.SetLanguage(Program.Language);
+    ApplyBalanceWatchChoices(Program);
     ApplyLanguage();
     if (Program.UseProxyForAllApplications != Seams.ProgramSettings.UseProxyForAllApplications())
         co_await SystemProxy1Click();

@@ -70,9 +70,9 @@ protected:
     TShellForm& Form() {
         if (!Shell)
             Shell = std::make_unique<TShellForm>(
-                ShellSettings,
-                TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
-                            ProgramSettings, SystemProxy, Translations, Clock, ServerProbe});
+                ShellSettings, TShellSeams{Messages, Sleeper, Daemon, Http, Notifier, LimitNotifier,
+                                           ProgramSettings, SystemProxy, Translations, Clock,
+                                           ServerProbe, BalanceNotifier});
         return *Shell;
     }
 
@@ -114,6 +114,7 @@ protected:
     TFakeAsyncHttp Http{Events};
     TFakeNotifier Notifier{Events};
     TFakeNotifier LimitNotifier{Events};
+    TFakeNotifier BalanceNotifier{Events};
     TFakeClock Clock;
     TFakeServerProbe ServerProbe{Events};
     TProgramSettings ProgramSettings{QString()};
