@@ -86,6 +86,49 @@ TEST(ProgramSettingsTest, WhatIsSetIsReadByTheNextRun) {
     EXPECT_EQ(TProgramSettings(Q(Path)).LanguageChoice(), ELanguageChoice::English);
 }
 
+// The balance's refresh, its threshold and what was told of it: kept under [balance], the
+// thresholds with a dot whatever the locale, and a value that does not read taken as the default.
+TEST(ProgramSettingsTest, TheBalancesChoicesAreKeptUnderBalance) {
+    TTempDir Dir;
+    const std::string Path = Dir.File("nuvaro-shell.conf");
+    {
+        TProgramSettings Settings(Q(Path));
+        EXPECT_EQ(Settings.BalanceRefreshMinutes(), 30);
+        EXPECT_EQ(Settings.WarnBelow(), std::nullopt);
+        EXPECT_EQ(Settings.WarnedBelow(), std::nullopt);
+        Settings.SetBalanceRefreshMinutes(0);
+        Settings.SetWarnBelow(25000);
+        Settings.SetWarnedBelow(25000);
+    }
+    const std::string Text = TTempDir::Read(Path);
+    EXPECT_NE(Text.find("[balance]\nrefreshMinutes=0\nwarnBelow=2.5\nwarnedBelow=2.5\n"),
+              std::string::npos)
+        << Text;
+    TProgramSettings Next(Q(Path));
+    EXPECT_EQ(Next.BalanceRefreshMinutes(), 0);
+    EXPECT_EQ(Next.WarnBelow(), 25000);
+    EXPECT_EQ(Next.WarnedBelow(), 25000);
+    Next.SetWarnBelow(std::nullopt);
+    Next.SetWarnedBelow(std::nullopt);
+    EXPECT_EQ(TTempDir::Read(Path).find("warn"), std::string::npos) << TTempDir::Read(Path);
+
+    const struct {
+        const char* Text;
+        int Minutes;
+        std::optional<int64_t> Threshold;
+    } Cases[] = {
+        {"[balance]\nrefreshMinutes=1440\nwarnBelow=-3\n", 1440, -30000},
+        {"[balance]\nrefreshMinutes=1441\nwarnBelow=2,5\n", 30, std::nullopt},
+        {"[balance]\nrefreshMinutes=-1\nwarnBelow=\n", 30, std::nullopt},
+        {"[balance]\nrefreshMinutes=x\nwarnBelow=1.00001\n", 30, std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        const TProgramSettings Read(Q(Dir.Write("case.conf", Case.Text)));
+        EXPECT_EQ(Read.BalanceRefreshMinutes(), Case.Minutes) << Case.Text;
+        EXPECT_EQ(Read.WarnBelow(), Case.Threshold) << Case.Text;
+    }
+}
+
 // The language where an earlier version kept it (a group that Qt reads back under another name)
 // is still the user's choice, also after the file has been written again.
 TEST(ProgramSettingsTest, TheLanguageWhereAnEarlierVersionKeptItIsRead) {
