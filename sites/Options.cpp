@@ -14,7 +14,10 @@ const char* const SitesUsage =
     "                                       shown as given; a password with ':' needs BALANCE\n"
     "  --russian CODE                       SatGate site CODE shows its Russian KOI8-R pages\n"
     "  --port SITE=PORT                     fixed port for 'balance' or a provider code\n"
-    "  --cert FILE --key FILE               server certificate and key of the HTTPS sites\n";
+    "  --cert FILE --key FILE               server certificate and key of the HTTPS sites\n"
+    "Every site also takes POST /stand-in/balance with login=LOGIN&balance=BALANCE, which sets\n"
+    "what it shows that account from then on, and answers GET /stand-in/asked with the number\n"
+    "of balance pages it has served.\n";
 
 const TProviderInfo* FindProvider(std::string_view Code) {
     for (const auto& Provider : Providers) {

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "sites/Codec.h"
@@ -93,9 +94,11 @@ void TSites::Bind() {
 
     Add(std::string(BalanceSite), false);
     InstallBalance(*Sites.back().Server);
+    InstallControl(*Sites.back().Server, std::string(BalanceSite));
     for (const auto& Provider : Providers) {
         Add(std::string(Provider.Code), Provider.Https);
         InstallProvider(*Sites.back().Server, Provider);
+        InstallControl(*Sites.back().Server, std::string(Provider.Code));
     }
 }
 
@@ -128,6 +131,8 @@ void TSites::InstallBalance(httplib::Server& Server) {
         // bytes a URL cannot hold arrive percent-encoded.
         auto Fields = FormFields(RawQuery(Request.target));
         std::string Answer = "ERROR";
+        std::lock_guard Lock(Mutex);
+        ++Asked[std::string(BalanceSite)];
         if (Fields.count("login") && Fields.count("md") && Fields.count("rand")) {
             for (const auto& Account : Options.ServiceAccounts) {
                 if (Account.Login == Fields["login"] &&
@@ -140,6 +145,35 @@ void TSites::InstallBalance(httplib::Server& Server) {
         }
         Response.set_content(Answer, "text/plain");
     });
+}
+
+std::vector<TSiteAccount>* TSites::AccountsOf(const std::string& Site) {
+    if (Site == BalanceSite) return &Options.ServiceAccounts;
+    const auto Found = Options.ProviderAccounts.find(Site);
+    return Found == Options.ProviderAccounts.end() ? nullptr : &Found->second;
+}
+
+void TSites::InstallControl(httplib::Server& Server, const std::string& Site) {
+    Server.Post("/stand-in/balance",
+                [this, Site](const httplib::Request& Request, httplib::Response& Response) {
+                    auto Fields = FormFields(Request.body);
+                    std::lock_guard Lock(Mutex);
+                    if (std::vector<TSiteAccount>* Accounts = AccountsOf(Site)) {
+                        for (TSiteAccount& Account : *Accounts) {
+                            if (Account.Login != Fields["login"]) continue;
+                            Account.Balance = Fields["balance"];
+                            Response.set_content("ok\n", "text/plain");
+                            return;
+                        }
+                    }
+                    Response.status = 404;
+                    Response.set_content("no such account\n", "text/plain");
+                });
+    Server.Get("/stand-in/asked",
+               [this, Site](const httplib::Request&, httplib::Response& Response) {
+                   std::lock_guard Lock(Mutex);
+                   Response.set_content(std::to_string(Asked[Site]) + "\n", "text/plain");
+               });
 }
 
 const TSiteAccount* TSites::Authorize(const std::string& Code,
@@ -159,8 +193,13 @@ const TSiteAccount* TSites::Authorize(const std::string& Code,
 void TSites::Protected(const std::string& Code, const httplib::Request& Request,
                        httplib::Response& Response,
                        std::string (*Page)(const TSiteAccount&, const std::string&)) {
-    const auto* Account = Authorize(Code, Request);
-    if (Account == nullptr) {
+    std::optional<TSiteAccount> Account;
+    {
+        std::lock_guard Lock(Mutex);
+        ++Asked[Code];
+        if (const TSiteAccount* Found = Authorize(Code, Request)) Account = *Found;
+    }
+    if (!Account) {
         Response.status = 401;
         Response.set_header("WWW-Authenticate", "Basic realm=\"" + Code + "\"");
         Response.set_content(UnauthorizedPage(), PlainHtml);
@@ -269,12 +308,11 @@ void TSites::InstallSatGate(httplib::Server& Server, const std::string& Code) {
         const std::string Token = CookieValue(Request, SessionCookie(Code));
         std::string Login;
         bool Known = false;
-        {
-            std::lock_guard Lock(Mutex);
-            const auto Found = Logins[Code].find(Token);
-            Known = !Token.empty() && Found != Logins[Code].end();
-            if (Known) Login = Found->second;
-        }
+        std::lock_guard Lock(Mutex);
+        ++Asked[Code];
+        const auto Found = Logins[Code].find(Token);
+        Known = !Token.empty() && Found != Logins[Code].end();
+        if (Known) Login = Found->second;
         const auto Accounts = Options.ProviderAccounts.find(Code);
         if (Known && Accounts != Options.ProviderAccounts.end()) {
             for (const auto& Account : Accounts->second) {

@@ -51,6 +51,11 @@ private:
     };
 
     void InstallBalance(httplib::Server& Server);
+    // For tests: POST /stand-in/balance with "login=...&balance=..." sets what the site shows that
+    // account from then on; GET /stand-in/asked answers how many balance pages it has served.
+    void InstallControl(httplib::Server& Server, const std::string& Site);
+    // The accounts whose balance the site shows: the service's for "balance", else the provider's.
+    std::vector<TSiteAccount>* AccountsOf(const std::string& Site);
     void InstallProvider(httplib::Server& Server, const TProviderInfo& Provider);
     void InstallSpeed(httplib::Server& Server, const std::string& Code, const std::string& Path,
                       const std::string& Suffix);
@@ -64,7 +69,9 @@ private:
 
     TSitesOptions Options;
     std::vector<TSite> Sites;
-    std::mutex Mutex;  // guards what follows; handlers run on the servers' threads
+    // Guards what follows and the accounts' balances; handlers run on the servers' threads.
+    std::mutex Mutex;
+    std::map<std::string, long> Asked;                                 // by site name
     std::map<std::string, TSpeedRecord> LastSpeed;                     // by provider code
     std::map<std::string, std::map<std::string, std::string>> Logins;  // code -> token -> login
 };

@@ -1,5 +1,6 @@
 #include "tray/Sites.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,6 +85,20 @@ std::map<std::string, std::string> TSites::LastSpeed(const std::string& Code) co
         if (Eq != std::string::npos) Record[Line.substr(0, Eq)] = Line.substr(Eq + 1);
     }
     return Record;
+}
+
+bool TSites::SetBalance(const std::string& Site, const std::string& Login,
+                        const std::string& Balance) const {
+    return RunCommand(Curl({"--fail", "--output", "/dev/null", "--data",
+                            "login=" + Login + "&balance=" + Balance,
+                            Bases_.at(Site) + "/stand-in/balance"}),
+                      30s)
+               .ExitCode == 0;
+}
+
+int TSites::Asked(const std::string& Site) const {
+    const TRunResult R = RunCommand(Curl({"--fail", Bases_.at(Site) + "/stand-in/asked"}), 30s);
+    return R.ExitCode == 0 ? std::atoi(R.Out.c_str()) : -1;
 }
 
 bool TSites::FetchThroughProxy(int ProxyPort, const std::string& Path) const {

@@ -41,6 +41,12 @@ public:
     // What the speed page of "PS" or "SPS" last received: code, user, auth ("ok", "denied",
     // "none") and body; empty when it received nothing.
     std::map<std::string, std::string> LastSpeed(const std::string& Code) const;
+    // What the site ("balance" or a provider code) shows the account Login from now on; true
+    // when it took it.
+    bool SetBalance(const std::string& Site, const std::string& Login,
+                    const std::string& Balance) const;
+    // How many balance pages the site has served; -1 when it did not answer.
+    int Asked(const std::string& Site) const;
     // A GET of Path on the balance site through the HTTP proxy on 127.0.0.1:ProxyPort, on a
     // connection of its own; true when an answer came back.
     bool FetchThroughProxy(int ProxyPort, const std::string& Path) const;
