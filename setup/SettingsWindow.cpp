@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -66,6 +67,8 @@ TSettingsWindow::TSettingsWindow(QWidget* Parent) : QDialog(Parent) {
     Problem->setStyleSheet(QStringLiteral("color: #b00000"));
     SatFields = new TSatAccountFields(Account);
     LowBalance = Named(new TLowBalanceField(Account), "LowBalance");
+    // Its label begins where the fields' labels do.
+    LowBalance->layout()->setContentsMargins(Fields->Label1->x(), 0, 0, 0);
     connect(LowBalance->Edit, &QLineEdit::textEdited, this, [this] {
         if (!std::exchange(RefusedThreshold, false)) return;
         ShowProblem();
