@@ -1,41 +1,29 @@
 #include "setup/BalanceWatchFields.h"
+#include "setup/Named.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <string>
 
 #include "account/LowBalance.h"
+#include "i18n/DecimalSeparator.h"
 #include "prefs/ProgramSettings.h"
 
 namespace nuvaro {
 
 namespace {
 
-// The separator the menu's figures show: the locale's when it is one ASCII character.
-char MenuSeparator() {
-    const QString Point = QLocale().decimalPoint();
-    return Point.size() == 1 && Point[0].unicode() < 0x80 ? static_cast<char>(Point[0].unicode())
-                                                          : '.';
-}
-
 // The field's text with a dot for its separator.
 std::string WithDot(const QString& Text) {
     std::string Bytes = Text.toStdString();
     for (char& C : Bytes)
-        if (C == MenuSeparator() || C == ',') C = '.';
+        if (C == DecimalSeparator() || C == ',') C = '.';
     return Bytes;
-}
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
 }
 
 }  // namespace
@@ -58,7 +46,7 @@ TLowBalanceField::TLowBalanceField(QWidget* Parent) : QWidget(Parent) {
 
 void TLowBalanceField::SetThreshold(std::optional<int64_t> Threshold) {
     Edit->setText(Threshold
-                      ? QString::fromStdString(BalanceThresholdText(*Threshold, MenuSeparator()))
+                      ? QString::fromStdString(BalanceThresholdText(*Threshold, DecimalSeparator()))
                       : QString());
 }
 
@@ -72,7 +60,7 @@ bool TLowBalanceField::Usable() const {
 
 QString TLowBalanceField::ProblemText() const {
     return tr("The balance \"%1\" to be told of is no number: give one such as %2, or nothing.")
-        .arg(Edit->text(), QString::fromStdString(BalanceThresholdText(25000, MenuSeparator())));
+        .arg(Edit->text(), QString::fromStdString(BalanceThresholdText(25000, DecimalSeparator())));
 }
 
 void TLowBalanceField::Retranslate() {

@@ -14,6 +14,7 @@
 #include "account/SatBalance.h"
 #include "setup/AccountTextValidator.h"
 #include "setup/CodePage.h"
+#include "setup/Named.h"
 
 namespace nuvaro {
 
@@ -54,12 +55,6 @@ constexpr std::pair<EAccountTextFault, const char*> kFaultTexts[] = {
 
 QByteArray Bytes(std::string_view Text) {
     return QByteArray(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
 }
 
 }  // namespace

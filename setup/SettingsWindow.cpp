@@ -17,6 +17,7 @@
 #include "setup/AccountFields.h"
 #include "setup/BalanceWatchFields.h"
 #include "setup/CodePage.h"
+#include "setup/Named.h"
 #include "setup/SatAccountFields.h"
 
 namespace nuvaro {
@@ -41,12 +42,6 @@ constexpr TLanguageItem kLanguages[] = {
     {ELanguageChoice::English, "English", false},
     {ELanguageChoice::Russian, "Русский", false},
 };
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
-}
 
 }  // namespace
 

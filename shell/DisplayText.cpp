@@ -1,7 +1,6 @@
 #include "shell/DisplayText.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QStringDecoder>
 #include <string>
 
@@ -78,12 +77,6 @@ QString FailureText(const std::exception& Failure) {
 
 QString PageCaptionText(std::string_view Bytes) {
     return Shortened(WithoutControls(FromCodePage(Bytes), ELineBreaks::Drop), kMaxPageCaptionChars);
-}
-
-char DecimalSeparator() {
-    const QString Point = QLocale().decimalPoint();
-    return Point.size() == 1 && Point[0].unicode() < 0x80 ? static_cast<char>(Point[0].unicode())
-                                                          : '.';
 }
 
 }  // namespace nuvaro

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/Errors.h"
+#include "i18n/DecimalSeparator.h"
 #include "setup/CodePage.h"
 
 namespace nuvaro {
@@ -42,8 +43,5 @@ QString FailureText(const std::exception& Failure);
 // Windows-1251 bytes cut out of a web page, as one caption shows them: on one line, without
 // control characters, and no longer than a balance needs.
 QString PageCaptionText(std::string_view Bytes);
-
-// The locale's decimal separator; one that is not a single ASCII character is shown as ".".
-char DecimalSeparator();
 
 }  // namespace nuvaro
