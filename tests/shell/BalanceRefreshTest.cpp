@@ -36,16 +36,6 @@ protected:
                Local("a", "127.0.0.1:3128", "service_int = 0") + Extra;
     }
 
-    // The timer falls due a few times; the event loop runs meanwhile.
-    static void FallsDue(QTimer& Timer) {
-        const int Interval = Timer.interval();
-        const bool Active = Timer.isActive();
-        Timer.start(0);
-        for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-        Timer.setInterval(Interval);
-        if (!Active) Timer.stop();
-    }
-
     long Counted(const std::string& Start) const {
         return std::count_if(Events.begin(), Events.end(), [&Start](const std::string& Event) {
             return Event.starts_with(Start);

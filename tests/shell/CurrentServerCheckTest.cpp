@@ -18,16 +18,7 @@ protected:
         return std::string(kServer) + Remote("a", kEu) +
                Local("a", "127.0.0.1:3128", "service_int = 0");
     }
-    // The check timer falls due a few times; the event loop runs meanwhile.
-    void CheckFallsDue() {
-        QTimer& Timer = Form().ServerCheckTimer();
-        const int Interval = Timer.interval();
-        const bool Active = Timer.isActive();
-        Timer.start(0);
-        for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-        Timer.setInterval(Interval);
-        if (!Active) Timer.stop();
-    }
+    void CheckFallsDue() { FallsDue(Form().ServerCheckTimer()); }
     long Checks() const { return std::count(Events.begin(), Events.end(), kEuAlone); }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,17 @@ inline void WhenDialogOpens(std::function<void(TOKRightDlg&)> Act) {
         ASSERT_NE(Dialog, nullptr);
         Act(*Dialog);
     });
+}
+
+// The timer falls due a few times, the event loop running meanwhile; it keeps its interval, and
+// one that was stopped stays stopped.
+inline void FallsDue(QTimer& Timer) {
+    const int Interval = Timer.interval();
+    const bool Active = Timer.isActive();
+    Timer.start(0);
+    for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
+    Timer.setInterval(Interval);
+    if (!Active) Timer.stop();
 }
 
 // A shell over fakes, working in a fresh directory of its own.

@@ -19,13 +19,6 @@ use_own_prefix "$work"
 export NUVARO_BALANCE_REFRESH_MS=500
 
 shell_exe=$stage/nuvaro_shell.exe
-shell() { (cd "$work" && "$root/scripts/wine-run" "$shell_exe" "$@") | tr -d '\r'; }
-start_shell() {
-  (cd "$work" && exec "$root/scripts/wine-run" "$shell_exe") >>"$work/shell.out" 2>&1 &
-  shell_pid=$!
-  pids+=("$shell_pid")
-  wait_for 90 shell --status || fail "the shell did not answer; $(cat "$work/shell.out")"
-}
 ended() { ! grep -qv '^[^)]*) Z' "/proc/$shell_pid/stat" 2>/dev/null; }
 caption_is() { shell --status | grep -qxF "$(printf 'Balance0001\t%s\t-' "$1")"; }
 balance_site=$(site_base balance "$work")
