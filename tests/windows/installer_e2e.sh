@@ -125,7 +125,12 @@ click_start_with_session() {
   xdotool mousemove --window "$window" 117 21 click 1
   sleep 0.5
   import -window root "$work/settings-$1.png"
-  xdotool mousemove --window "$window" 28 47 click 1 mousemove --window "$window" 374 261 click 1
+  # OK keeps its place from the window's lower right corner, however long the pages make it.
+  local size
+  size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+  set -- "$1" $size
+  xdotool mousemove --window "$window" 28 47 click 1 \
+    mousemove --window "$window" $(($2 - 130)) $(($3 - 24)) click 1
   wait_for 30 settings_closed || fail "the settings window stayed open: $(installed --status)"
 }
 switch_of_the_user() { wine reg query "$user_switch" /v "Nuvaro shell" 2>/dev/null | tr -d '\r'; }
