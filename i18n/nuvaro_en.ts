@@ -444,6 +444,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>%1 stopped answering and no other server answers; the link itself may be down.</source>
         <translation>%1 stopped answering and no other server answers; the link itself may be down.</translation>
     </message>
+    <message>
+        <source>The balance is below %1</source>
+        <translation>The balance is below %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerCheck</name>
@@ -688,6 +692,29 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     </message>
 </context>
 <context>
+    <name>nuvaro::TBalanceRefreshRow</name>
+    <message>
+        <source>Refresh the balance &amp;every</source>
+        <translation>Refresh the balance &amp;every</translation>
+    </message>
+    <message>
+        <source>Refresh the balance every … minutes</source>
+        <translation>Refresh the balance every … minutes</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>NUVARO_BALANCE_REFRESH_MS=0 is set: the balance is not refreshed.</source>
+        <translation>NUVARO_BALANCE_REFRESH_MS=0 is set: the balance is not refreshed.</translation>
+    </message>
+    <message>
+        <source>NUVARO_BALANCE_REFRESH_MS=%1 is set: the balance is refreshed every %1 ms.</source>
+        <translation>NUVARO_BALANCE_REFRESH_MS=%1 is set: the balance is refreshed every %1 ms.</translation>
+    </message>
+</context>
+<context>
     <name>nuvaro::THistoryChart</name>
     <message>
         <source>Traffic chart</source>
@@ -767,6 +794,25 @@ Economy: %9</translation>
     <message>
         <source>Shown: %1 uncompressed, %2 compressed, %3 saved, economy %4</source>
         <translation>Shown: %1 uncompressed, %2 compressed, %3 saved, economy %4</translation>
+    </message>
+</context>
+<context>
+    <name>nuvaro::TLowBalanceField</name>
+    <message>
+        <source>The balance &quot;%1&quot; to be told of is no number: give one such as %2, or nothing.</source>
+        <translation>The balance &quot;%1&quot; to be told of is no number: give one such as %2, or nothing.</translation>
+    </message>
+    <message>
+        <source>Tell me when the balance &amp;falls below</source>
+        <translation>Tell me when the balance &amp;falls below</translation>
+    </message>
+    <message>
+        <source>Tell me when the balance falls below</source>
+        <translation>Tell me when the balance falls below</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>never</translation>
     </message>
 </context>
 <context>

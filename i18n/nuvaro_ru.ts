@@ -444,6 +444,10 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
         <source>%1 stopped answering and no other server answers; the link itself may be down.</source>
         <translation>%1 перестал отвечать, и ни один другой сервер не отвечает; возможно, не работает само подключение.</translation>
     </message>
+    <message>
+        <source>The balance is below %1</source>
+        <translation>Баланс ниже %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerCheck</name>
@@ -688,6 +692,29 @@ within %1 seconds (%2 seconds for --click and --servers), or when its answer is 
     </message>
 </context>
 <context>
+    <name>nuvaro::TBalanceRefreshRow</name>
+    <message>
+        <source>Refresh the balance &amp;every</source>
+        <translation>&amp;Обновлять баланс каждые</translation>
+    </message>
+    <message>
+        <source>Refresh the balance every … minutes</source>
+        <translation>Обновлять баланс каждые … мин.</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>мин.</translation>
+    </message>
+    <message>
+        <source>NUVARO_BALANCE_REFRESH_MS=0 is set: the balance is not refreshed.</source>
+        <translation>Задано NUVARO_BALANCE_REFRESH_MS=0: баланс не обновляется.</translation>
+    </message>
+    <message>
+        <source>NUVARO_BALANCE_REFRESH_MS=%1 is set: the balance is refreshed every %1 ms.</source>
+        <translation>Задано NUVARO_BALANCE_REFRESH_MS=%1: баланс обновляется каждые %1 мс.</translation>
+    </message>
+</context>
+<context>
     <name>nuvaro::THistoryChart</name>
     <message>
         <source>Traffic chart</source>
@@ -767,6 +794,25 @@ Economy: %9</source>
     <message>
         <source>Shown: %1 uncompressed, %2 compressed, %3 saved, economy %4</source>
         <translation>Показано: %1 без сжатия, %2 сжато, %3 сбережено, экономия %4</translation>
+    </message>
+</context>
+<context>
+    <name>nuvaro::TLowBalanceField</name>
+    <message>
+        <source>The balance &quot;%1&quot; to be told of is no number: give one such as %2, or nothing.</source>
+        <translation>Баланс для сообщения «%1» — не число: укажите, например, %2 или оставьте поле пустым.</translation>
+    </message>
+    <message>
+        <source>Tell me when the balance &amp;falls below</source>
+        <translation>Сообщить, когда баланс упадёт &amp;ниже</translation>
+    </message>
+    <message>
+        <source>Tell me when the balance falls below</source>
+        <translation>Сообщить, когда баланс упадёт ниже</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>никогда</translation>
     </message>
 </context>
 <context>
