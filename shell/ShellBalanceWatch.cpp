@@ -2,7 +2,7 @@
 // told.
 #include "account/Balance.h"
 #include "eventloop/OneShot.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
 

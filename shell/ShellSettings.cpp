@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "account/SatAccount.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "shell/DisplayText.h"
 #include "shell/ShellForm.h"
 #include "user/Autostart.h"

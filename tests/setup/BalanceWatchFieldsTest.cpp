@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <optional>
 
-#include "setup/BalanceWatchFields.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/BalanceWatchFields.h"
+#include "settingswindow/SettingsWindow.h"
 
 namespace nuvaro {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "setup/SatAccountFields.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SatAccountFields.h"
+#include "settingswindow/SettingsWindow.h"
 
 namespace nuvaro {
 namespace {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "settingswindow/SettingsWindow.h"
 #include "setup/AccountFields.h"
-#include "setup/SettingsWindow.h"
 
 namespace nuvaro {
 namespace {

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "i18n/Translations.h"
+#include "settingswindow/SettingsWindow.h"
 #include "setup/OKRightDlg.h"
-#include "setup/SettingsWindow.h"
 
 namespace nuvaro {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "setup/BalanceWatchFields.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/BalanceWatchFields.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "setup/SatAccountFields.h"
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SatAccountFields.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "account/SpeedTable.h"
+#include "settingswindow/SettingsWindow.h"
 #include "setup/AccountFields.h"
-#include "setup/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
 #include "views/HistoryWindow.h"
 

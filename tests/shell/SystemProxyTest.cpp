@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 #include "tests/shell/FormFixture.h"
 
 namespace nuvaro::test {

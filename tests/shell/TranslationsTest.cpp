@@ -11,9 +11,9 @@
 
 #include "account/Balance.h"
 #include "config/Errors.h"
+#include "settingswindow/SettingsWindow.h"
 #include "setup/AccountFields.h"
 #include "setup/OKRightDlg.h"
-#include "setup/SettingsWindow.h"
 #include "shell/DaemonEndNotice.h"
 #include "shell/DisplayText.h"
 #include "tests/shell/FormFixture.h"

@@ -1,4 +1,4 @@
-#include "setup/SatAccountFields.h"
+#include "settingswindow/SatAccountFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "setup/BalanceWatchFields.h"
+#include "settingswindow/BalanceWatchFields.h"
 #include "setup/Named.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "setup/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "settingswindow/BalanceWatchFields.h"
+#include "settingswindow/SatAccountFields.h"
 #include "setup/AccountFields.h"
-#include "setup/BalanceWatchFields.h"
 #include "setup/CodePage.h"
 #include "setup/Named.h"
-#include "setup/SatAccountFields.h"
 
 namespace nuvaro {
 
