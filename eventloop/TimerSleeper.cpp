@@ -13,6 +13,10 @@ QCoro::Task<> TTimerSleeper::Wait(int Milliseconds) {
     co_await *Shot;
 }
 
+QCoro::Task<> TTimerSleeper::NextTurn() {
+    co_await Wait(0);
+}
+
 void TTimerSleeper::CancelAll() {
     for (const auto& Each : std::exchange(Waits, {}))
         if (auto Shot = Each.lock()) Shot->Cancel();

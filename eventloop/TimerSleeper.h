@@ -13,6 +13,7 @@ namespace nuvaro {
 class TTimerSleeper : public QObject, public ISleeper {
 public:
     QCoro::Task<> Wait(int Milliseconds) override;
+    QCoro::Task<> NextTurn() override;
     void CancelAll() override;
 
 private:

@@ -13,6 +13,9 @@ class ISleeper {
 public:
     virtual ~ISleeper() = default;
     virtual QCoro::Task<> Wait(int Milliseconds) = 0;
+    // Lets the event loop take what it has waiting (the tray's requests, the control channel)
+    // before going on; cancelled as a wait is. At once where no event loop turns.
+    virtual QCoro::Task<> NextTurn() { co_return; }
     virtual void CancelAll() = 0;
 };
 

@@ -40,6 +40,7 @@ constexpr const char* kNoConfigMessage =
 constexpr const char* kCannotStartMessage = NUVARO_TEXT("Messages", "Не могу запустить Nuvaro!!!");
 constexpr int kRestartWaitMs = 1000;
 constexpr int kStartupWaitMs = 500;
+constexpr int kFirstAnswerTurns = 3;
 
 }  // namespace
 
@@ -267,6 +268,10 @@ QCoro::Task<> TShellForm::RunStartup() {
     // Steps 1 and 2: the pictures were taken on construction; the icon shows IdleIcon.
     SetTrayIcon(ETrayPicture::IdleIcon);
     Tray->show();
+    // The icon docks and the control channel answers before the rest: what the first answer
+    // needs is made by now. A connection is taken in one turn, its line read in the next and
+    // answered in a third. No command comes between, as none comes during start-up's waits.
+    for (int Turn = 0; Turn < kFirstAnswerTurns; ++Turn) co_await Seams.Sleeper.NextTurn();
     // Step 3: how the daemon starts is the launcher's business.
     // Step 4.
     for (const TKnownServer& Server : Settings.KnownServers)
