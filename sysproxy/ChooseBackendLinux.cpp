@@ -8,6 +8,7 @@
 #include "sysproxy/ChooseBackend.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/KdeProxy.h"
+#include "sysproxy/LazyProxyBackend.h"
 #include "user/WorkFolder.h"
 
 namespace nuvaro {
@@ -69,7 +70,7 @@ TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv) {
                             "GNOME's proxy settings (org.gnome.system.proxy) are not installed; "
                             "programs that read http_proxy and https_proxy can be pointed at the "
                             "proxy by hand.")};
-    return {MakeGnomeProxy(), {}};
+    return {std::make_unique<TLazyProxyBackend>(kGnomeDesktop, MakeGnomeProxy), {}};
 }
 
 }  // namespace nuvaro

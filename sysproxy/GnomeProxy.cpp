@@ -52,7 +52,7 @@ public:
     TGnomeProxy(const TGnomeProxy&) = delete;
     TGnomeProxy& operator=(const TGnomeProxy&) = delete;
 
-    std::string Desktop() const override { return "gnome"; }
+    std::string Desktop() const override { return kGnomeDesktop; }
 
     TProxyKeys Read() override {
         TProxyKeys Keys;

@@ -6,6 +6,9 @@
 
 namespace nuvaro {
 
+// The desktop's name in the record of what was there.
+inline constexpr const char* kGnomeDesktop = "gnome";
+
 // True when GSettings knows GNOME's proxy schema (org.gnome.system.proxy).
 bool GnomeProxySchemaInstalled();
 

@@ -9,6 +9,7 @@
 
 #include "support/TempDir.h"
 #include "sysproxy/GnomeProxy.h"
+#include "sysproxy/LazyProxyBackend.h"
 #include "sysproxy/SystemProxy.h"
 #include "tests/sysproxy/DconfSession.h"
 #include "tests/sysproxy/PlantedRecord.h"
@@ -171,6 +172,52 @@ INSTANTIATE_TEST_SUITE_P(PreviousAndEnding, GnomeProxyTest,
                                     (std::get<1>(Info.param) == EEnding::PutBack ? "_PutBack"
                                                                                  : "_NextStart");
                          });
+
+// GNOME's settings are loaded on the backend's first use: a run that finds no record and never
+// sets the proxy loads nothing, and the record that a killed run left is put back exactly by a
+// backend made only then.
+class GnomeLazyBackendTest : public ::testing::TestWithParam<TPrevious> {
+protected:
+    void SetUp() override { Write(GetParam().Values); }
+    void TearDown() override { Write({}); }
+
+    // A backend of the shell's kind whose making is counted.
+    TLazyProxyBackend Backend() {
+        return TLazyProxyBackend(kGnomeDesktop, [this] {
+            ++Made;
+            return MakeGnomeProxy();
+        });
+    }
+
+    test::TTempDir Dir;
+    const std::string Record = Dir.File(test::kRecordName);
+    int Made = 0;
+};
+
+TEST_P(GnomeLazyBackendTest, IsMadeOnlyToSetOrPutBackAndPutsALeftRecordBackExactly) {
+    const TState Before = Read();
+    {
+        TLazyProxyBackend Unused = Backend();
+        TSystemProxy Proxy(Unused, Record);
+        EXPECT_EQ(Proxy.PutBackLeftover(), std::nullopt);
+        Proxy.PutBack();
+    }
+    EXPECT_EQ(Made, 0);
+    {
+        TLazyProxyBackend Killed = Backend();
+        TSystemProxy(Killed, Record).Set("127.0.0.1", 3128);
+    }
+    EXPECT_EQ(Made, 1);
+    EXPECT_EQ(GnomeProxyValue("http", "port"), "3128");
+    TLazyProxyBackend Next = Backend();
+    EXPECT_EQ(TSystemProxy(Next, Record).PutBackLeftover(), std::nullopt);
+    EXPECT_EQ(Made, 2);
+    EXPECT_EQ(Read(), Before);
+    EXPECT_FALSE(std::filesystem::exists(Record));
+}
+
+INSTANTIATE_TEST_SUITE_P(Previous, GnomeLazyBackendTest, ::testing::ValuesIn(kPrevious),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The user's proxy is GNOME's default (no key set); a record that the shell did not leave says
 // that the shell's setting is the default and that a setup script was there before.
