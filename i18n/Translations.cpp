@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nuvaro {
 
@@ -26,11 +28,12 @@ void TTranslations::Apply(ELanguage NewLanguage) {
     const QString Code =
         Language == ELanguage::Russian ? QStringLiteral("ru") : QStringLiteral("en");
     if (Language != ELanguage::Source) {
-        // The program's own, built into it, and Qt's for the texts of its standard buttons.
-        const std::pair<QString, QString> Files[] = {
-            {OwnFolder, QStringLiteral("nuvaro_") + Code},
-            {QtFolder, QStringLiteral("qtbase_") + Code},
-        };
+        // The program's own, built into it, and Qt's for the texts of its standard buttons,
+        // which are English in Qt itself.
+        std::vector<std::pair<QString, QString>> Files = {
+            {OwnFolder, QStringLiteral("nuvaro_") + Code}};
+        if (Language != ELanguage::English)
+            Files.emplace_back(QtFolder, QStringLiteral("qtbase_") + Code);
         for (const auto& [Folder, Name] : Files) {
             auto Translator = std::make_unique<QTranslator>();
             if (Translator->load(Name, Folder) &&

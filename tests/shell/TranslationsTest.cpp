@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -138,6 +139,32 @@ TEST_F(TranslationsTest, TheSettingsWindowsLanguageAppliesAtOnceAndIsKept) {
     // Each language is named in itself.
     EXPECT_EQ(Window.Language->itemText(1), "English");
     EXPECT_EQ(Window.Language->itemText(2), QString::fromUtf8("Русский"));
+}
+
+// Qt's own standard buttons with Qt's translations as the program installs them: English loads
+// none of Qt's, and the buttons read as Qt writes them, also after Russian.
+TEST(QtTranslationsTest, StandardButtonsReadInTheLanguageAndInEnglishAsQtWritesThem) {
+    TTranslations Translations(TTranslations::QtTranslationsFolder(),
+                               QStringLiteral(NUVARO_QM_DIR));
+    QDialogButtonBox Buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QMessageBox Box(QMessageBox::Information, "", "", QMessageBox::Ok | QMessageBox::Close);
+    const auto Texts = [&Buttons, &Box] {
+        Deliver();
+        return QStringList{Buttons.button(QDialogButtonBox::Ok)->text(),
+                           Buttons.button(QDialogButtonBox::Cancel)->text(),
+                           Box.button(QMessageBox::Close)->text()};
+    };
+    const QStringList Qts = Texts();
+    ASSERT_EQ(Qts, (QStringList{"OK", "Cancel", "Close"}));
+    Translations.Apply(ELanguage::Russian);
+    EXPECT_EQ(Texts(),
+              (QStringList{"OK", QString::fromUtf8("Отмена"), QString::fromUtf8("Закрыть")}));
+    for (const ELanguage Language : {ELanguage::English, ELanguage::Source}) {
+        Translations.Apply(Language);
+        EXPECT_EQ(Texts(), Qts);
+        Translations.Apply(ELanguage::Russian);
+    }
+    Translations.Apply(ELanguage::Source);
 }
 
 }  // namespace
