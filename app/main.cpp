@@ -12,11 +12,10 @@
 #include "control/CommandLine.h"
 #include "control/ControlPath.h"
 #include "control/ControlServer.h"
-#include "eventloop/EventLoopHttp.h"
+#include "eventloop/LazyHttp.h"
 #include "eventloop/TimerSleeper.h"
 #include "history/HistoryFormat.h"
 #include "http/CaBundle.h"
-#include "http/HttpClient.h"
 #include "i18n/Translations.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
@@ -85,12 +84,9 @@ int RunTray(int Argc, char** Argv) {
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TCurlGlobal Curl;
-    THttpClient Http(Settings.HttpTimeoutSeconds,
-                     Curl.HasTls()
-                         ? SearchCaBundle(QApplication::applicationDirPath().toStdString(), GetEnv)
-                         : std::string());
-    TEventLoopHttp Transfers(Http);
+    TLazyHttp Transfers(Settings.HttpTimeoutSeconds, [] {
+        return SearchCaBundle(QApplication::applicationDirPath().toStdString(), GetEnv);
+    });
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
     const TSteadyClock Clock;
