@@ -18,8 +18,19 @@ public:
     size_t NextLf(size_t From, size_t Limit) const { return Next(Lf, From, Limit); }
     size_t NextColon(size_t From, size_t Limit) const { return Next(Colon, From, Limit); }
     size_t NextBracket(size_t From, size_t Limit) const { return Next(Bracket, From, Limit); }
+    // The colons of the 64 bytes from From on, lowest bit first; none past the text's end.
+    uint64_t ColonsFrom(size_t From) const {
+        const size_t W = From / 64;
+        const size_t Shift = From % 64;
+        uint64_t Bits = Word(Colon, W) >> Shift;
+        if (Shift != 0) Bits |= Word(Colon, W + 1) << (64 - Shift);
+        return Bits;
+    }
 
 private:
+    static uint64_t Word(const std::vector<uint64_t>& Mask, size_t W) {
+        return W < Mask.size() ? Mask[W] : 0;
+    }
     static size_t Next(const std::vector<uint64_t>& Mask, size_t From, size_t Limit) {
         if (From >= Limit) return Limit;
         size_t W = From / 64;

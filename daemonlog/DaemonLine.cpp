@@ -44,6 +44,26 @@ bool SameBytes(const char* At, std::string_view Text) {
     return true;
 }
 
+// Fields 3 to 6 of the Length bytes at Text, whose colons are the lowest bits of Colons, as the
+// loop over the index reads them: the two fields before them skipped, fields 3 to 5 ending at a
+// colon, field 6 at the next colon or the end.
+bool ReadFields(const char* Text, size_t Length, uint64_t Colons, std::array<int32_t, 4>& Fields) {
+    if (Length < 64) Colons &= (uint64_t{1} << Length) - 1;
+    std::array<size_t, 6> At{};
+    for (size_t& Each : At) {
+        Each = Colons != 0 ? static_cast<size_t>(std::countr_zero(Colons)) : Length;
+        Colons &= Colons - 1;
+    }
+    if (At[4] == Length) return false;
+    for (size_t Field = 0; Field < Fields.size(); ++Field) {
+        const size_t Begin = At[Field + 1] + 1;
+        const auto Value = PlainDigits(Text + Begin, At[Field + 2] - Begin);
+        if (!Value) return false;
+        Fields[Field] = *Value;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TByteIndex& Index,
@@ -58,6 +78,11 @@ bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TB
     if (End - Bracket < 7 || std::memcmp(Bytes.data() + Bracket + 1, " ACCT:", 6) != 0)
         return false;
     if (Fields == nullptr) return true;
+    // The usual line's fields lie within one word of colons behind "ACCT:": its colons are taken
+    // from that word one after another, lowest first.
+    const size_t From = Bracket + 7;
+    if (End - From <= 64)
+        return ReadFields(Bytes.data() + From, End - From, Index.ColonsFrom(From), *Fields);
     size_t Colon = Bracket + 6;
     for (int Field = 1; Field <= 2; ++Field) {
         Colon = Index.NextColon(Colon + 1, End);

@@ -334,10 +334,22 @@ TEST(LogReaderQuickPathTest, MeansWhatReadingEachLineMeans) {
         "[15/03/26\n",                                      // a head cut short
         std::string(100 * 1024, 'y') + "\n",                // longer than a stretch
     };
+    // Behind "ACCT:", after lines of their day: the shapes the quick path reads or leaves.
+    const std::vector<std::string> Tails = {
+        "c:s:1:2:3:",                            // the last field empty
+        "c:s:1:2:3:4:",                          // a colon at the end
+        "c:s:12345678:00000009:99999999:1",      // eight digits
+        "::1:443:5:6:7:8",                       // colons in the address
+        "127.0.0.1:1024:100:50:300:80",          // digits in both fields before
+        std::string(50, 'h') + ":8080:1:2:3:4",  // 64 bytes behind "ACCT:"
+        std::string(51, 'h') + ":8080:1:2:3:4",  // 65
+    };
     std::string Bytes;
     for (int Day = 10; Bytes.size() < (5u << 20); Day = Day % 19 + 1) {
         const TDate Date{2026, 3, Day};
         for (int I = 0; I < 3000; ++I) Bytes += AcctLine(Date, "12:00:00", I, I % 7, I * 3, 11);
+        for (const std::string& Tail : Tails)
+            Bytes += AcctLine(Date, "12:00:01", 0, 0, 0, 0).substr(0, 26) + Tail + "\n";
         Bytes += Odd[static_cast<size_t>(Day) % Odd.size()];
     }
     for (const std::string& Line : Odd)
