@@ -4,9 +4,30 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nuvaro {
 
 namespace {
+
+constexpr uint64_t kZeros = 0x3030303030303030;
+
+// Eight decimal digits, the first in the lowest byte, as their value: pairs, then fours, then all
+// eight combined by multiplication.
+int32_t DigitsValue(uint64_t Word) {
+    uint64_t Value = ((Word - kZeros) * 2561) >> 8 & 0x00FF00FF00FF00FF;
+    Value = (Value * 6553601) >> 16 & 0x0000FFFF0000FFFF;
+    Value = (Value * 42949672960001) >> 32;
+    return static_cast<int32_t>(Value);
+}
+
+// Whether a byte of Word is no decimal digit: a byte below '0' sets its top bit when '0' is taken
+// away, one above '9' when 0x46 is added.
+bool HasNonDigit(uint64_t Word) {
+    return (((Word + 0x4646464646464646) | (Word - kZeros)) & 0x8080808080808080) != 0;
+}
 
 // One to eight decimal digits and nothing else, read as one word; Text may be read up to eight
 // bytes from its start. Anything else is nullopt.
@@ -17,15 +38,42 @@ std::optional<int32_t> PlainDigits(const char* Text, size_t Length) {
     std::memcpy(&Word, Text, sizeof Word);
     // Move the digits to the top of the word and fill the bytes below them with '0'.
     const unsigned Spare = 8 * static_cast<unsigned>(8 - Length);
-    constexpr uint64_t Zeros = 0x3030303030303030;
-    if (Spare != 0) Word = (Word << Spare) | (Zeros >> (64 - Spare));
-    // A byte below '0' sets its top bit when '0' is taken away, one above '9' when 0x46 is added.
-    if (((Word + 0x4646464646464646) | (Word - Zeros)) & 0x8080808080808080) return std::nullopt;
-    // Pairs, then fours, then all eight digits combined by multiplication.
-    uint64_t Value = ((Word - Zeros) * 2561) >> 8 & 0x00FF00FF00FF00FF;
-    Value = (Value * 6553601) >> 16 & 0x0000FFFF0000FFFF;
-    Value = (Value * 42949672960001) >> 32;
-    return static_cast<int32_t>(Value);
+    if (Spare != 0) Word = (Word << Spare) | (kZeros >> (64 - Spare));
+    if (HasNonDigit(Word)) return std::nullopt;
+    return DigitsValue(Word);
+}
+
+// Four words of eight digits as DigitsValue takes them, into Values; false when a byte of one is
+// no digit. With SSE2 the four are read at once: the digits weighed in pairs, fours and eights.
+bool FourValues(const std::array<uint64_t, 4>& Words, std::array<int32_t, 4>& Values) {
+#if defined(__SSE2__)
+    const __m128i Zeros = _mm_set1_epi8('0');
+    const __m128i A = _mm_sub_epi8(
+        _mm_set_epi64x(static_cast<int64_t>(Words[1]), static_cast<int64_t>(Words[0])), Zeros);
+    const __m128i B = _mm_sub_epi8(
+        _mm_set_epi64x(static_cast<int64_t>(Words[3]), static_cast<int64_t>(Words[2])), Zeros);
+    // A digit is 0 to 9 once '0' is taken away; any other byte, taken as unsigned, is more.
+    const __m128i Nine = _mm_set1_epi8(9);
+    const __m128i Over = _mm_or_si128(_mm_subs_epu8(A, Nine), _mm_subs_epu8(B, Nine));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(Over, _mm_setzero_si128())) != 0xFFFF) return false;
+    // Each pair of 16-bit lanes (first, second) weighed (Weight, 1).
+    const auto Pairs = [](__m128i Lanes, int Weight) {
+        return _mm_madd_epi16(Lanes, _mm_set1_epi32(0x10000 | Weight));
+    };
+    const __m128i None = _mm_setzero_si128();
+    const __m128i TwosA = _mm_packs_epi32(Pairs(_mm_unpacklo_epi8(A, None), 10),
+                                          Pairs(_mm_unpackhi_epi8(A, None), 10));
+    const __m128i TwosB = _mm_packs_epi32(Pairs(_mm_unpacklo_epi8(B, None), 10),
+                                          Pairs(_mm_unpackhi_epi8(B, None), 10));
+    const __m128i Fours = _mm_packs_epi32(Pairs(TwosA, 100), Pairs(TwosB, 100));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Values.data()), Pairs(Fours, 10000));
+#else
+    for (size_t Each = 0; Each < Words.size(); ++Each) {
+        if (HasNonDigit(Words[Each])) return false;
+        Values[Each] = DigitsValue(Words[Each]);
+    }
+#endif
+    return true;
 }
 
 // Whether Text.size() bytes at At are Text's; a date text is a few bytes, fewer than a call of
@@ -46,22 +94,28 @@ bool SameBytes(const char* At, std::string_view Text) {
 
 // Fields 3 to 6 of the Length bytes at Text, whose colons are the lowest bits of Colons, as the
 // loop over the index reads them: the two fields before them skipped, fields 3 to 5 ending at a
-// colon, field 6 at the next colon or the end.
+// colon, field 6 at the next colon or the end. Each field is read as the word that ends with it
+// (the bytes before Text are the line's own), the bytes before the field taken for '0'.
 bool ReadFields(const char* Text, size_t Length, uint64_t Colons, std::array<int32_t, 4>& Fields) {
     if (Length < 64) Colons &= (uint64_t{1} << Length) - 1;
     std::array<size_t, 6> At{};
     for (size_t& Each : At) {
-        Each = Colons != 0 ? static_cast<size_t>(std::countr_zero(Colons)) : Length;
+        Each = Colons != 0 ? static_cast<size_t>(__builtin_ctzll(Colons)) : Length;
         Colons &= Colons - 1;
     }
     if (At[4] == Length) return false;
-    for (size_t Field = 0; Field < Fields.size(); ++Field) {
-        const size_t Begin = At[Field + 1] + 1;
-        const auto Value = PlainDigits(Text + Begin, At[Field + 2] - Begin);
-        if (!Value) return false;
-        Fields[Field] = *Value;
+    std::array<uint64_t, 4> Words{};
+    bool Sized = true;
+    for (size_t Field = 0; Field < Words.size(); ++Field) {
+        const size_t Stop = At[Field + 2];
+        const size_t Digits = Stop - At[Field + 1] - 1;
+        // One to eight digits.
+        Sized = Sized && Digits - 1 < 8;
+        std::memcpy(&Words[Field], Text + Stop - 8, sizeof(uint64_t));
+        const uint64_t Before = Digits >= 8 ? 0 : ~uint64_t{0} >> (8 * Digits);
+        Words[Field] = (Words[Field] & ~Before) | (kZeros & Before);
     }
-    return true;
+    return Sized && FourValues(Words, Fields);
 }
 
 }  // namespace
