@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/ControlServer.h"
+#include "eventloop/Waits.h"
 #include "process/IDaemonLauncher.h"
 #include "tray/INotifier.h"
 
@@ -33,6 +34,11 @@ std::string InstalledDaemon();
 // On Linux the daemon's guard also puts the desktop's proxy back when the shell is killed: it
 // starts the program with --restore-proxy once the daemon's tree has ended.
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path);
+
+// The program's HTTP, which TLazyHttp makes at the first transfer: on Linux loaded then from its
+// module (eventloop/HttpModule.h) beside the program or the installed daemon, raising
+// std::runtime_error when it cannot be loaded; on Windows part of the program.
+std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds);
 
 // Windows has no guard that outlives the shell: a watcher, the program itself with
 // "--restore-proxy HANDLE", waits there for the shell's end through the inherited handle of its

@@ -1,11 +1,14 @@
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <QDBusConnection>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "app/Platform.h"
 #include "control/CommandLine.h"
+#include "eventloop/HttpModule.h"
 #include "eventloop/SignalWatcher.h"
 #include "process/DaemonLauncher.h"
 #include "shell/ShellForm.h"
@@ -29,6 +32,11 @@ size_t RaiseDescriptorLimit() {
     return static_cast<size_t>(Limit.rlim_cur);
 }
 
+std::filesystem::path ProgramDir() {
+    std::error_code Error;
+    return std::filesystem::read_symlink("/proc/self/exe", Error).parent_path();
+}
+
 }  // namespace
 
 void PrepareOutput() {}
@@ -42,10 +50,29 @@ TControlLimits PrepareControlLimits() {
 }
 
 std::string InstalledDaemon() {
-    std::error_code Error;
-    const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Error);
-    if (Error) return {};
-    return (Self.parent_path() / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
+    const std::filesystem::path Dir = ProgramDir();
+    if (Dir.empty()) return {};
+    return (Dir / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
+}
+
+std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
+    const std::filesystem::path Dir = ProgramDir();
+    // Loaded for the rest of the run: what it makes lives on its code.
+    void* Module = nullptr;
+    std::string Why;
+    for (const std::filesystem::path& Place :
+         {Dir / kHttpModuleFile,
+          (Dir / NUVARO_INSTALLED_HTTP_DIR / kHttpModuleFile).lexically_normal()}) {
+        Module = dlopen(Place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (Module != nullptr) break;
+        Why = dlerror();
+    }
+    if (Module == nullptr) throw std::runtime_error("the program's HTTP cannot be loaded: " + Why);
+    const auto Make = reinterpret_cast<THttpModuleEntry>(dlsym(Module, kHttpModuleEntry));
+    if (Make == nullptr)
+        throw std::runtime_error(std::string("the program's HTTP module has no ") +
+                                 kHttpModuleEntry);
+    return std::unique_ptr<IAsyncHttp>(Make(TimeoutSeconds, Dir.c_str()));
 }
 
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {

@@ -14,6 +14,7 @@
 
 #include "app/Platform.h"
 #include "control/CommandLine.h"
+#include "eventloop/LoopHttp.h"
 #include "process/DaemonJobLauncher.h"
 #include "tray/BalloonNotifier.h"
 
@@ -72,6 +73,10 @@ std::string InstalledDaemon() {
 
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {
     return std::make_unique<TDaemonJobLauncher>(Path);
+}
+
+std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
+    return MakeLoopHttp(TimeoutSeconds, QGuiApplication::applicationDirPath().toStdString());
 }
 
 void WatchShellEnd() {

@@ -15,7 +15,6 @@
 #include "eventloop/LazyHttp.h"
 #include "eventloop/TimerSleeper.h"
 #include "history/HistoryFormat.h"
-#include "http/CaBundle.h"
 #include "i18n/Translations.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ShellForm.h"
@@ -84,9 +83,7 @@ int RunTray(int Argc, char** Argv) {
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TLazyHttp Transfers(Settings.HttpTimeoutSeconds, [] {
-        return SearchCaBundle(QApplication::applicationDirPath().toStdString(), GetEnv);
-    });
+    TLazyHttp Transfers([&Settings] { return MakeHttp(Settings.HttpTimeoutSeconds); });
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
     const TSteadyClock Clock;

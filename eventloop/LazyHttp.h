@@ -8,25 +8,22 @@
 
 namespace nuvaro {
 
-// The program's HTTP on the event loop, made at its first transfer: libcurl's global state (with
-// OpenSSL's configuration and tables), the search for the CA bundle and the one handle wait
-// until a transfer is asked for, which start-up does after its first answer.
+// The program's HTTP, made at its first transfer, which start-up asks for after its first
+// answer: libcurl's global state (with OpenSSL's configuration and tables), the search for the CA
+// bundle and the one handle wait until then, and on Linux libcurl itself (HttpModule.h).
 class TLazyHttp : public IAsyncHttp {
 public:
-    // FindCaBundle names the bundle (or nothing) once the library is known to speak TLS.
-    TLazyHttp(long TimeoutSeconds, std::function<std::string()> FindCaBundle);
+    using TMake = std::function<std::unique_ptr<IAsyncHttp>()>;
+    explicit TLazyHttp(TMake Make);
     ~TLazyHttp() override;
 
-    // Raises std::runtime_error when libcurl cannot be set up.
+    // Raises std::runtime_error when the HTTP cannot be made.
     QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) override;
     void CancelAll() override;
 
 private:
-    struct TMade;
-
-    long TimeoutSeconds;
-    std::function<std::string()> FindCaBundle;
-    std::unique_ptr<TMade> Made;
+    TMake Make;
+    std::unique_ptr<IAsyncHttp> Made;
 };
 
 }  // namespace nuvaro

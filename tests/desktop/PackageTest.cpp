@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 const std::set<std::string> kPackagedFiles = {
     "./usr/bin/nuvaro_shell",
     "./usr/libexec/nuvaro/nuvaro_daemon",
+    "./usr/libexec/nuvaro/nuvaro-shell-http.so",
     "./usr/share/applications/nuvaro-shell.desktop",
     "./etc/xdg/autostart/nuvaro-shell.desktop",
     "./usr/share/icons/hicolor/scalable/apps/nuvaro-shell.svg",
@@ -103,7 +104,8 @@ TEST_F(TPackageTest, HoldsTheProgramItsDaemonAndDesktopFilesOnly) {
 
 // Even from a build with debug information, the packaged programs hold none, nor symbol tables.
 TEST_F(TPackageTest, ProgramsAreStripped) {
-    for (const char* Program : {"/usr/bin/nuvaro_shell", "/usr/libexec/nuvaro/nuvaro_daemon"}) {
+    for (const char* Program : {"/usr/bin/nuvaro_shell", "/usr/libexec/nuvaro/nuvaro_daemon",
+                                "/usr/libexec/nuvaro/nuvaro-shell-http.so"}) {
         SCOPED_TRACE(Program);
         const TRunResult Sections = RunTool({"/usr/bin/readelf", "-S", "-W", Root + Program});
         ASSERT_EQ(Sections.ExitCode, 0) << Sections.Err;
@@ -186,6 +188,18 @@ TEST_F(TPackageTest, FreshUserWorksInThePerUserFolderWithThePackagedDaemon) {
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(Daemons.front()) + "/cwd"),
               fs::path(PerUser()));
     EXPECT_TRUE(WaitUntil([&] { return PortAccepts(ProxyPort); }, 30s));
+    // The balance comes through the daemon: the packaged program's HTTP module was loaded.
+    TSpawn Ask;
+    Ask.Argv = {Root + "/usr/bin/nuvaro_shell", "--status"};
+    Ask.Env = Spawn.Env;
+    std::string Status;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Status = RunCommand(Ask, 10s).Out;
+            return Status.find("tray\tRunningIcon") != std::string::npos;
+        },
+        30s))
+        << Status << ReadFile(Spawn.StderrPath);
     Second.Stop();
 
     EXPECT_TRUE(fs::is_empty(Start)) << "the shell wrote where it was started";
