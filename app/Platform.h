@@ -39,6 +39,9 @@ std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path);
 // module (eventloop/HttpModule.h) beside the program or the installed daemon, raising
 // std::runtime_error when it cannot be loaded; on Windows part of the program.
 std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds);
+// Loads what MakeHttp needs, on any thread, ahead of it; a failure is MakeHttp's to tell. Nothing
+// on Windows.
+void LoadHttp();
 
 // Windows has no guard that outlives the shell: a watcher, the program itself with
 // "--restore-proxy HANDLE", waits there for the shell's end through the inherited handle of its

@@ -55,18 +55,27 @@ std::string InstalledDaemon() {
     return (Dir / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
 }
 
-std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
-    const std::filesystem::path Dir = ProgramDir();
-    // Loaded for the rest of the run: what it makes lives on its code.
-    void* Module = nullptr;
-    std::string Why;
+// The HTTP module beside the program, else beside the installed daemon; loaded for the rest of
+// the run (what it makes lives on its code), a second time at once. Why says why not.
+void* OpenHttpModule(const std::filesystem::path& Dir, std::string& Why) {
     for (const std::filesystem::path& Place :
          {Dir / kHttpModuleFile,
           (Dir / NUVARO_INSTALLED_HTTP_DIR / kHttpModuleFile).lexically_normal()}) {
-        Module = dlopen(Place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (Module != nullptr) break;
+        if (void* Module = dlopen(Place.c_str(), RTLD_NOW | RTLD_LOCAL)) return Module;
         Why = dlerror();
     }
+    return nullptr;
+}
+
+void LoadHttp() {
+    std::string Ignored;
+    OpenHttpModule(ProgramDir(), Ignored);
+}
+
+std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
+    const std::filesystem::path Dir = ProgramDir();
+    std::string Why;
+    void* Module = OpenHttpModule(Dir, Why);
     if (Module == nullptr) throw std::runtime_error("the program's HTTP cannot be loaded: " + Why);
     const auto Make = reinterpret_cast<THttpModuleEntry>(dlsym(Module, kHttpModuleEntry));
     if (Make == nullptr)

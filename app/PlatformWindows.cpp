@@ -79,6 +79,8 @@ std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
     return MakeLoopHttp(TimeoutSeconds, QGuiApplication::applicationDirPath().toStdString());
 }
 
+void LoadHttp() {}
+
 void WatchShellEnd() {
     wchar_t Self[MAX_PATH];
     const DWORD Length = GetModuleFileNameW(nullptr, Self, MAX_PATH);

@@ -83,7 +83,7 @@ int RunTray(int Argc, char** Argv) {
     NameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TLazyHttp Transfers([&Settings] { return MakeHttp(Settings.HttpTimeoutSeconds); });
+    TLazyHttp Transfers([&Settings] { return MakeHttp(Settings.HttpTimeoutSeconds); }, LoadHttp);
     TMessageBoxes Boxes;
     TTimerSleeper Sleeper;
     const TSteadyClock Clock;

@@ -25,6 +25,8 @@ class IAsyncHttp {
 public:
     virtual ~IAsyncHttp() = default;
     virtual QCoro::Task<std::string> Fetch(TProxy Proxy, THttpCall Call) = 0;
+    // A first transfer comes soon: what it needs may get ready off the event loop meanwhile.
+    virtual void Prepare() {}
     virtual void CancelAll() = 0;
 };
 

@@ -272,6 +272,8 @@ QCoro::Task<> TShellForm::RunStartup() {
     // needs is made by now. A connection is taken in one turn, its line read in the next and
     // answered in a third. No command comes between, as none comes during start-up's waits.
     for (int Turn = 0; Turn < kFirstAnswerTurns; ++Turn) co_await Seams.Sleeper.NextTurn();
+    // The daemon's balance query is the first transfer.
+    Seams.Http.Prepare();
     // Step 3: how the daemon starts is the launcher's business.
     // Step 4.
     for (const TKnownServer& Server : Settings.KnownServers)
