@@ -22,6 +22,17 @@ bool IsBase64(const std::string& Text) {
                                 "wxyz0123456789+/=") == std::string::npos;
 }
 
+// The bytes that base64 Text stands for.
+std::string Decoded(const std::string& Text) {
+    DWORD Size = 0;
+    CryptStringToBinaryA(Text.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &Size, nullptr, nullptr);
+    std::string Bytes(Size, '\0');
+    CryptStringToBinaryA(Text.c_str(), 0, CRYPT_STRING_BASE64,
+                         reinterpret_cast<BYTE*>(Bytes.data()), &Size, nullptr, nullptr);
+    Bytes.resize(Size);
+    return Bytes;
+}
+
 // Protected bytes that are not this program's: protected without its entropy, as another
 // program's are.
 std::string ForeignKept(const std::string& Plain) {
@@ -45,7 +56,9 @@ TEST(PasswordProtectionWindows, APasswordComesBackFromItsProtectedBase64) {
     const std::optional<std::string> Kept = Protection->Protect(kPassword);
     ASSERT_TRUE(Kept);
     EXPECT_TRUE(IsBase64(*Kept)) << *Kept;
-    EXPECT_EQ(Kept->find("pw"), std::string::npos);
+    // The password is not there in the clear, neither as text nor inside the base64.
+    EXPECT_EQ(Kept->find(kPassword), std::string::npos);
+    EXPECT_EQ(Decoded(*Kept).find(kPassword), std::string::npos);
     EXPECT_EQ(Protection->Unprotect(*Kept), kPassword);
 }
 
