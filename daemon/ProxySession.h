@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "daemon/BodyTracker.h"
 #include "daemon/ByteBuffer.h"
-#include "daemon/HttpHead.h"
 #include "daemon/Relay.h"
+#include "httpframing/BodyTracker.h"
+#include "httpframing/HttpHead.h"
 
 namespace nuvaro {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "daemon/BodyTracker.h"
-#include "daemon/HttpHead.h"
+#include "httpframing/BodyTracker.h"
+#include "httpframing/HttpHead.h"
 
 // Names the broken check before aborting, so that a finding says which property failed.
 #define REQUIRE(Condition)                                                       \

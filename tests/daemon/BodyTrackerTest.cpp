@@ -1,4 +1,4 @@
-#include "daemon/BodyTracker.h"
+#include "httpframing/BodyTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "daemon/HttpHead.h"
+#include "httpframing/HttpHead.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "daemon/BodyTracker.h"
-#include "daemon/HttpHead.h"
+#include "httpframing/BodyTracker.h"
+#include "httpframing/HttpHead.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "daemon/HttpHead.h"
+#include "httpframing/HttpHead.h"
 
 namespace nuvaro {
 
