@@ -1,5 +1,6 @@
 #include "daemonlog/DaemonLine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -118,10 +119,12 @@ bool ReadFields(const char* Text, size_t Length, uint64_t Colons, std::array<int
     return Sized && FourValues(Words, Fields);
 }
 
-}  // namespace
-
-bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TByteIndex& Index,
-                      std::string_view DateText, std::array<int32_t, 4>* Fields) {
+// IsDaemonAcctLine's body, inlined into the reader of a run of lines as well: a run takes its
+// lines without a call and a check of the day each.
+[[gnu::always_inline]] inline bool DaemonAcctLine(std::string_view Bytes, size_t Start, size_t End,
+                                                  const TByteIndex& Index,
+                                                  std::string_view DateText,
+                                                  std::array<int32_t, 4>* Fields) {
     const std::string_view Line = Bytes.substr(Start, End - Start);
     const size_t DateLength = DateText.size();
     if (DateLength == 0 || Line.size() < DateLength + 9 || Line[0] == ' ' || Line[0] == ']' ||
@@ -152,6 +155,29 @@ bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TB
         Colon = Next;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TByteIndex& Index,
+                      std::string_view DateText, std::array<int32_t, 4>* Fields) {
+    return DaemonAcctLine(Bytes, Start, End, Index, DateText, Fields);
+}
+
+TDaemonAcctRun ReadDaemonAcctRun(std::string_view Bytes, size_t Start, const TByteIndex& Index,
+                                 std::string_view DateText, bool WithFields) {
+    TDaemonAcctRun Run;
+    std::array<int32_t, 4> Fields{};
+    while (Start < Bytes.size()) {
+        const size_t Lf = Index.NextLf(Start, Bytes.size());
+        if (!DaemonAcctLine(Bytes, Start, Lf, Index, DateText, WithFields ? &Fields : nullptr))
+            break;
+        for (size_t I = 0; I < Fields.size(); ++I) Run.Sums[I] += static_cast<uint64_t>(Fields[I]);
+        ++Run.Lines;
+        Start = Lf + 1;
+    }
+    Run.End = std::min(Start, Bytes.size());
+    return Run;
 }
 
 }  // namespace nuvaro

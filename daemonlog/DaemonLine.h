@@ -19,6 +19,20 @@ namespace nuvaro {
 bool IsDaemonAcctLine(std::string_view Bytes, size_t Start, size_t End, const TByteIndex& Index,
                       std::string_view DateText, std::array<int32_t, 4>* Fields);
 
+// A run of lines that IsDaemonAcctLine takes, one after another.
+struct TDaemonAcctRun {
+    size_t End = 0;                  // where the first line it does not take starts
+    uint64_t Lines = 0;              // how many it takes
+    std::array<uint64_t, 4> Sums{};  // of their fields 3 to 6; plain digits of up to eight cannot
+                                     // overflow them
+};
+
+// The lines of Bytes from Start on (each up to its line feed or Bytes' end) for as long as
+// IsDaemonAcctLine holds for them with DateText, their fields read and summed when WithFields:
+// the lines of one day, read without a call each.
+TDaemonAcctRun ReadDaemonAcctRun(std::string_view Bytes, size_t Start, const TByteIndex& Index,
+                                 std::string_view DateText, bool WithFields);
+
 // How many bytes past a block's end IsDaemonAcctLine may read.
 inline constexpr size_t kDaemonLineSlack = 8;
 

@@ -181,24 +181,27 @@ void THistoryLogReader::ReadStretch(THistory& History, const TDate& Today, std::
         Pending.Date = Date;
     };
     Index.Build(Lines);
-    std::array<int32_t, 4> Fields{};
     for (size_t Start = 0; Start < Lines.size();) {
-        const size_t Lf = Index.NextLf(Start, Lines.size());
-        // A line of the day of the line before: its date text needs no reading; one whose
-        // date did not read is no line of the history.
-        if (!HasCr && Dates.Today == Today &&
-            IsDaemonAcctLine(Lines, Start, Lf, Index, Dates.Text, Dates.Date ? &Fields : nullptr)) {
-            if (Dates.Date) {
+        // Lines of the day of the line before: their date text needs no reading, and they are
+        // summed a run at a time; those whose date did not read are no lines of the history.
+        if (!HasCr && Dates.Today == Today) {
+            const TDaemonAcctRun Run =
+                ReadDaemonAcctRun(Lines, Start, Index, Dates.Text, Dates.Date.has_value());
+            if (Run.Lines > 0 && Dates.Date) {
                 SameDay(*Dates.Date);
                 // Plain digits of up to eight: a block's sums cannot overflow before they are
                 // added, saturating, to the day's.
-                Pending.CompressedIn += static_cast<uint64_t>(Fields[0]);
-                Pending.CompressedOut += static_cast<uint64_t>(Fields[1]);
-                Pending.Uncompressed += static_cast<uint64_t>(Fields[2]) + Fields[3];
-                ++Pending.Lines;
+                Pending.CompressedIn += Run.Sums[0];
+                Pending.CompressedOut += Run.Sums[1];
+                Pending.Uncompressed += Run.Sums[2] + Run.Sums[3];
+                Pending.Lines += Run.Lines;
             }
-        } else if (const auto Line =
-                       ParseDatedAcctLine(Lines.substr(Start, Lf - Start), Today, &Dates)) {
+            Start = Run.End;
+            if (Start == Lines.size()) break;
+        }
+        // A line of another shape or day, read the general way.
+        const size_t Lf = Index.NextLf(Start, Lines.size());
+        if (const auto Line = ParseDatedAcctLine(Lines.substr(Start, Lf - Start), Today, &Dates)) {
             SameDay(Line->Date);
             AddSums(Pending, LineSums(Line->Date, Line->Fields, Line->FieldCount));
         }
