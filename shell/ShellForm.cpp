@@ -84,8 +84,6 @@ TShellForm::TShellForm(TSettings ShellSettings, TShellSeams ShellSeams, QObject*
     // At most one tick waits; one that falls due while a handler runs comes after it.
     connect(&Timer, &QTimer::timeout, this, &TShellForm::Timer1Timer);
     Timer.start();
-    CheckTimer.setObjectName("ServerCheckTimer");
-    connect(&CheckTimer, &QTimer::timeout, this, &TShellForm::ServerCheckTimerTimer);
 }
 
 TShellForm::~TShellForm() {

@@ -31,6 +31,7 @@
 #include "watch/BalanceWatch.h"
 #include "watch/DaemonRevival.h"
 #include "watch/LinkRateWatch.h"
+#include "watch/PeriodicCommand.h"
 #include "watch/ServerLines.h"
 
 class QAction;
@@ -96,7 +97,7 @@ public:
     ETrayPicture TrayPicture() const { return Picture; }
     QTimer& Timer1() { return Timer; }
     // Falls due every NUVARO_SERVER_CHECK_MS while the daemon runs: the current server checked.
-    QTimer& ServerCheckTimer() { return CheckTimer; }
+    QTimer& ServerCheckTimer() { return ServerCheck.Timer(); }
     // Fall due while the daemon runs: the balance, and the satellite balance, asked again.
     QTimer& BalanceRefreshTimer() { return BalanceWatch.BalanceTimer(); }
     QTimer& SatBalanceRefreshTimer() { return BalanceWatch.SatBalanceTimer(); }
@@ -229,7 +230,6 @@ private:
     QCoro::Task<> MeasureServers();
     // The current server's check (ShellServerCheck.cpp): asked for when its timer falls due, at
     // most one waiting, and run in its turn as a command.
-    void ServerCheckTimerTimer();
     QCoro::Task<> CheckCurrentServer();
     void FollowServerCheck();
     // The switch when the server fails (ShellFailover.cpp): after each check of the current
@@ -243,8 +243,10 @@ private:
     TPopupMenu Menu;
     std::unique_ptr<TTrayIcon> Tray;
     QTimer Timer;
-    QTimer CheckTimer;
-    bool CheckWaiting = false;
+    TPeriodicCommand ServerCheck{
+        "ServerCheckTimer",
+        [this](TPeriodicCommand::TRun Run) { Commands.Post([this, Run] { return Guarded(Run); }); },
+        [this] { return CheckCurrentServer(); }};
     QIcon IdleIcon;
     QIcon RunningIcon;
     ETrayPicture Picture = ETrayPicture::IdleIcon;

@@ -9,21 +9,7 @@
 namespace nuvaro {
 
 void TShellForm::FollowServerCheck() {
-    if (DaemonRunning && !ShuttingDown && Settings.ServerCheckMs > 0) {
-        CheckTimer.start(Settings.ServerCheckMs);
-        return;
-    }
-    CheckTimer.stop();
-}
-
-void TShellForm::ServerCheckTimerTimer() {
-    // A check that waits already covers this one.
-    if (CheckWaiting) return;
-    CheckWaiting = true;
-    Commands.Post([this] {
-        CheckWaiting = false;
-        return Guarded([this] { return CheckCurrentServer(); });
-    });
+    ServerCheck.Restart(DaemonRunning && !ShuttingDown, Settings.ServerCheckMs);
 }
 
 QCoro::Task<> TShellForm::CheckCurrentServer() {
