@@ -11,11 +11,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 stage=$(cd "$1" && pwd) sites=$2 ca=$3 work=$4
 source "$root/tests/windows/lib.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-lay_out_shell_folder "$sites" "$ca" "$work"
-start_display "$work"
-use_own_prefix "$work"
+new_shell_folder "$sites" "$ca" "$work"
 export NUVARO_BALANCE_REFRESH_MS=500
 
 shell_exe=$stage/nuvaro_shell.exe

@@ -119,6 +119,16 @@ use_own_prefix() {
   "$root/scripts/wine-run" cmd /c exit
 }
 
+# new_shell_folder NUVARO_SITES CA_FOLDER FOLDER [SAT_BALANCE]: FOLDER made afresh and laid out for
+# the shell as lay_out_shell_folder does, on a display and in a Wine prefix of its own.
+new_shell_folder() {
+  rm -rf "$3"
+  mkdir -p "$3"
+  lay_out_shell_folder "$@"
+  start_display "$3"
+  use_own_prefix "$3"
+}
+
 # The Windows shell $shell_exe in the folder $work: shell runs it with arguments as a user would
 # from a console, start_shell starts the tray program there and waits until it answers (its
 # process in shell_pid), daemon_pids lists the Windows daemons that run.

@@ -25,11 +25,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 stage=$(cd "$1" && pwd) sites=$2 ca=$3 work=$4
 source "$root/tests/windows/lib.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-lay_out_shell_folder "$sites" "$ca" "$work" "$(printf '\033]0;title\a\033[2J42.10')"
-start_display "$work"
-use_own_prefix "$work"
+new_shell_folder "$sites" "$ca" "$work" "$(printf '\033]0;title\a\033[2J42.10')"
 # A connection the shell keeps open is accounted each half second, not once a minute: each balance
 # shows in client.log soon after it came through the daemon.
 export NUVARO_ACCT_INTERVAL_MS=500
