@@ -38,14 +38,6 @@ bool ScanSeparator(std::string_view& Text) {
     return true;
 }
 
-std::string WithoutCr(std::string_view Line) {
-    std::string Clean;
-    Clean.reserve(Line.size());
-    for (char C : Line)
-        if (C != '\r') Clean += C;
-    return Clean;
-}
-
 using TWide = unsigned __int128;
 
 TWide Magnitude(__int128 Value) {
@@ -67,6 +59,14 @@ std::string DecimalDigits(TWide Value) {
 }
 
 }  // namespace
+
+std::string WithoutCr(std::string_view Line) {
+    std::string Clean;
+    Clean.reserve(Line.size());
+    for (char C : Line)
+        if (C != '\r') Clean += C;
+    return Clean;
+}
 
 namespace traffic {
 

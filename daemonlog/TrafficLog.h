@@ -34,6 +34,9 @@ std::optional<TDate> ParseLogDate(std::string_view Text, const TDate& Today);
 // of one or two digits each) in seconds since midnight; nullopt when it holds no valid time.
 std::optional<int> ParseLogTime(std::string_view Head);
 
+// Line without its carriage returns, which a log written on Windows or cut mid-line may hold.
+std::string WithoutCr(std::string_view Line);
+
 // What one line of the log means for the totals.
 struct TAcctLine {
     enum class EKind { NotAccounting, OtherDay, Today };

@@ -13,14 +13,6 @@ namespace {
 constexpr TDate kEpoch{1970, 1, 1};
 constexpr int64_t kSecondsADay = 24 * 60 * 60;
 
-std::string WithoutCr(std::string_view Line) {
-    std::string Clean;
-    Clean.reserve(Line.size());
-    for (const char C : Line)
-        if (C != '\r') Clean += C;
-    return Clean;
-}
-
 }  // namespace
 
 TLocalNow LocalNow() {

@@ -2,26 +2,15 @@
 
 #include <QMetaObject>
 #include <chrono>
-#include <filesystem>
 
 #include "history/HistoryStore.h"
 #include "history/HistoryWorker.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 
-namespace {
-
-// The worker's thread reads and saves by these names while the working folder may change.
-std::string Absolute(const std::string& Path) {
-    std::error_code Ignored;
-    const std::filesystem::path Full = std::filesystem::absolute(Path, Ignored);
-    return Full.empty() ? Path : Full.lexically_normal().string();
-}
-
-}  // namespace
-
 THistoryKeeper::THistoryKeeper(const std::string& HistoryFile, int PassEvery, QObject* Parent)
-    : QObject(Parent), FileName(Absolute(HistoryFile)), PassEveryMs(PassEvery) {
+    : QObject(Parent), FileName(AbsolutePath(HistoryFile)), PassEveryMs(PassEvery) {
     TLoadedHistory Loaded = LoadHistory(FileName);
     Shown = std::move(Loaded.History);
     LoadProblem = std::move(Loaded.Problem);
@@ -38,7 +27,7 @@ std::optional<TText> THistoryKeeper::TakeLoadProblem() {
 
 void THistoryKeeper::Follow(const std::string& LogPath) {
     if (Worker || Stopped) return;
-    THistoryWorkerOptions Options{Absolute(LogPath), FileName, MaySave,
+    THistoryWorkerOptions Options{AbsolutePath(LogPath), FileName, MaySave,
                                   std::chrono::milliseconds(PassEveryMs)};
     Worker =
         std::make_unique<THistoryWorker>(Shown, std::move(Options), [this](const THistory& Now) {

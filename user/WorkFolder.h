@@ -28,6 +28,10 @@ std::vector<std::string> ConfigDirs(const TEnvFn& GetEnv);
 // %APPDATA%\Nuvaro\nuvaro-shell.ini. Throws std::runtime_error when there is no such folder.
 std::string ProgramSettingsFile(const TEnvFn& GetEnv);
 
+// Path made absolute against the folder the program runs in now, for a thread that reads or saves
+// by it while that folder may change; Path itself when it cannot be.
+std::string AbsolutePath(const std::string& Path);
+
 // Creates Path and every missing folder above it with mode 0700 (the data folders of the XDG
 // base directory rules); an existing folder is left as it is. Throws std::runtime_error.
 void MakePrivateFolder(const std::string& Path);

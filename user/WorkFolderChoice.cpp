@@ -16,4 +16,10 @@ std::string ChooseWorkFolder(const std::string& StartFolder, const TEnvFn& GetEn
     return PerUserFolder(GetEnv);
 }
 
+std::string AbsolutePath(const std::string& Path) {
+    std::error_code Ignored;
+    const fs::path Full = fs::absolute(Path, Ignored);
+    return Full.empty() ? Path : Full.lexically_normal().string();
+}
+
 }  // namespace nuvaro

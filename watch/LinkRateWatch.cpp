@@ -4,9 +4,9 @@
 #include <QMetaObject>
 #include <array>
 #include <chrono>
-#include <filesystem>
 
 #include "history/LinkRateWorker.h"
+#include "user/WorkFolder.h"
 
 namespace nuvaro {
 
@@ -29,13 +29,6 @@ QString Speed(uint64_t BytesInMinute, char DecimalSeparator) {
     return Text(Units[Rate.Unit]).arg(QString::fromStdString(Rate.Number));
 }
 
-// The worker's thread reads by this name while the working folder may change.
-std::string Absolute(const std::string& Path) {
-    std::error_code Ignored;
-    const std::filesystem::path Full = std::filesystem::absolute(Path, Ignored);
-    return Full.empty() ? Path : Full.lexically_normal().string();
-}
-
 }  // namespace
 
 TLinkRateWatch::TLinkRateWatch(int Every, QObject* Parent) : QObject(Parent), EveryMs(Every) {}
@@ -47,7 +40,7 @@ TLinkRateWatch::~TLinkRateWatch() {
 void TLinkRateWatch::Follow(const std::string& LogPath) {
     if (Worker || Stopped) return;
     Worker = std::make_unique<TLinkRateWorker>(
-        Absolute(LogPath), std::chrono::milliseconds(EveryMs), [this](const TLinkTraffic& Now) {
+        AbsolutePath(LogPath), std::chrono::milliseconds(EveryMs), [this](const TLinkTraffic& Now) {
             // Posted to the event loop; one that comes after Stop is dropped, and one that
             // changes nothing shows nothing anew.
             QMetaObject::invokeMethod(
