@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "account/Balance.h"
 #include "account/SpeedTable.h"
@@ -9,11 +12,30 @@ namespace nuvaro {
 namespace {
 
 TEST(Md5HexTest, MatchesRfc1321AndIsUpperCase) {
-    EXPECT_EQ(Md5Hex(""), "D41D8CD98F00B204E9800998ECF8427E");
-    EXPECT_EQ(Md5Hex("abc"), "900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_EQ(Md5Hex("message digest"), "F96B697D7CB7938D525A2F31AAF161D0");
-    EXPECT_EQ(Md5Hex(std::string("a\0b", 3)), Md5Hex(std::string("a\0b", 3)));
-    EXPECT_NE(Md5Hex(std::string("a\0b", 3)), Md5Hex("a"));
+    // RFC 1321's suite, a NUL inside, and the lengths around the padding's edges (55 bytes fit
+    // the length into the last block, 56 need another, 64 fill a block exactly).
+    const std::pair<std::string, std::string_view> Cases[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"a", "0CC175B9C0F1B6A831C399E269772661"},
+        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+        {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+        {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "D174AB98D277D9F5A5611C2C9F419D9F"},
+        {"1234567890123456789012345678901234567890"
+         "1234567890123456789012345678901234567890",
+         "57EDF4A22BE3C955AC49DA2E2107B67A"},
+        {std::string("a\0b", 3), "70350F6027BCE3713F6B76473084309B"},
+        {std::string(55, 'a'), "EF1772B6DFF9A122358552954AD0DF65"},
+        {std::string(56, 'a'), "3B0C8AC703F828B04C6C197006D17218"},
+        {std::string(63, 'a'), "B06521F39153D618550606BE297466D5"},
+        {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
+        {std::string(65, 'a'), "C743A45E0D2E6A95CB859ADAE0248435"},
+        {std::string(119, 'a'), "8A7BD0732ED6A28CE75F6DABC90E1613"},
+        {std::string(120, 'a'), "5F61C0CCAD4CAC44C75FF505E1F1E537"},
+        {std::string(1000000, 'a'), "7707D6AE4E027C70EEA2A935C2296F21"},
+    };
+    for (const auto& [Text, Digest] : Cases) EXPECT_EQ(Md5Hex(Text), Digest) << Text.size();
 }
 
 TEST(BalanceRequestTest, OneDrawGoesIntoDigestAndUrl) {
