@@ -113,7 +113,7 @@ TEST(GSettingsSchemas, AgreesWithGioInEveryEnvironment) {
         const char* Name;
         TEnv Set;                        // added to Base
         std::vector<std::string> Unset;  // removed from Base
-        bool KnowsProxy;
+        std::optional<bool> KnowsProxy;  // none: whatever GIO says
     };
     const auto Dir = [&](const char* Name) { return (T / Name).string(); };
     const std::vector<TCase> Cases = {
@@ -140,7 +140,7 @@ TEST(GSettingsSchemas, AgreesWithGioInEveryEnvironment) {
          {{"XDG_DATA_HOME", Dir("nodata")}, {"HOME", Dir("home")}},
          {},
          false},
-        {"no home: the user database's", {}, {"HOME"}, false},
+        {"no home: the user database's", {}, {"HOME"}, std::nullopt},
     };
     std::vector<std::string> Ids = {kProxy, "", "org.example.other", "org.example.s150"};
     Ids.insert(Ids.end(), kNearSchemas.begin(), kNearSchemas.end());
@@ -148,7 +148,9 @@ TEST(GSettingsSchemas, AgreesWithGioInEveryEnvironment) {
         TEnv Env = Base;
         for (const auto& [Name, Value] : Case.Set) Env[Name] = Value;
         for (const std::string& Name : Case.Unset) Env.erase(Name);
-        EXPECT_EQ(GSettingsSchemaInstalled(kProxy, EnvOf(Env)), Case.KnowsProxy) << Case.Name;
+        if (Case.KnowsProxy) {
+            EXPECT_EQ(GSettingsSchemaInstalled(kProxy, EnvOf(Env)), *Case.KnowsProxy) << Case.Name;
+        }
         for (const std::string& Id : Ids) {
             EXPECT_EQ(GSettingsSchemaInstalled(Id, EnvOf(Env)), GioKnows(Id, Env))
                 << Case.Name << ": " << Id;
@@ -291,8 +293,7 @@ std::uint32_t Djb(const std::string& Key) {
 }
 
 std::string HandMade(const std::vector<TItem>& Items, std::uint32_t BloomHeader,
-                     const std::vector<std::uint32_t>& Bloom) {
-    const std::size_t Table = 24;
+                     const std::vector<std::uint32_t>& Bloom, std::size_t Table) {
     const std::size_t ItemsAt = Table + 8 + 4 * Bloom.size() + 4;
     const std::size_t End = ItemsAt + 24 * Items.size();
     std::string Bytes(End, '\0');
@@ -325,6 +326,7 @@ TEST(GSettingsSchemas, HandMadeFileAnswersAsGioDoes) {
         std::vector<std::uint32_t> Bloom;
         std::string Key;
         bool Found;
+        std::size_t Table = 24;  // where the root table starts
     };
     const std::string Org = "org.gnome.", System = "org.gnome.system.";
     const TItem Plain = {kProxy, kNone, 'H', kProxy};
@@ -360,12 +362,14 @@ TEST(GSettingsSchemas, HandMadeFileAnswersAsGioDoes) {
         {"bloom word holds it", {Plain}, 1, {Bit}, kProxy, true},
         {"bloom word lacks it", {Plain}, 1, {~Bit}, kProxy, false},
         {"bloom's shift is not read", {Plain}, 5u << 27 | 1, {Bit}, kProxy, true},
+        {"root table aligned", {Plain}, 0, {}, kProxy, true, 28},
+        {"root table unaligned", {Plain}, 0, {}, kProxy, false, 26},
     };
     const test::TTempDir Root;
     std::string Ours, Expected;
     for (std::size_t I = 0; I < Cases.size(); ++I) {
         const TCase& Case = Cases[I];
-        const std::string Bytes = HandMade(Case.Items, Case.BloomHeader, Case.Bloom);
+        const std::string Bytes = HandMade(Case.Items, Case.BloomHeader, Case.Bloom, Case.Table);
         const fs::path Dir = Root.Path / std::to_string(I);
         WriteInDir(Dir, Bytes);
         const bool Found = GvdbRootHasTable(Bytes, Case.Key);
