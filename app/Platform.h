@@ -9,6 +9,7 @@
 #include "control/ControlServer.h"
 #include "eventloop/Waits.h"
 #include "process/IDaemonLauncher.h"
+#include "sysproxy/ProxyBackend.h"
 #include "tray/INotifier.h"
 
 // Where the program's start differs between Linux (PlatformLinux.cpp) and Windows
@@ -42,6 +43,11 @@ std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds);
 // Loads what MakeHttp needs, on any thread, ahead of it; a failure is MakeHttp's to tell. Nothing
 // on Windows.
 void LoadHttp();
+
+// GNOME's proxy backend, made on its first use: on Linux loaded then from its module
+// (sysproxy/GnomeModule.h), raising std::runtime_error when it cannot be loaded; Windows, whose
+// proxy setting is WinINet's, never asks for it.
+std::unique_ptr<IProxyBackend> MakeGnomeProxyBackend();
 
 // Windows has no guard that outlives the shell: a watcher, the program itself with
 // "--restore-proxy HANDLE", waits there for the shell's end through the inherited handle of its

@@ -12,6 +12,7 @@
 #include "eventloop/SignalWatcher.h"
 #include "process/DaemonLauncher.h"
 #include "shell/ShellForm.h"
+#include "sysproxy/GnomeModule.h"
 #include "sysproxy/ProxyRecord.h"
 #include "tray/DesktopNotifier.h"
 
@@ -55,33 +56,47 @@ std::string InstalledDaemon() {
     return (Dir / NUVARO_INSTALLED_DAEMON).lexically_normal().string();
 }
 
-// The HTTP module beside the program, else beside the installed daemon; loaded for the rest of
-// the run (what it makes lives on its code), a second time at once. Why says why not.
-void* OpenHttpModule(const std::filesystem::path& Dir, std::string& Why) {
+namespace {
+
+// A module of the program beside it, else beside the installed daemon; loaded for the rest of the
+// run (what it makes lives on its code), a second time at once. Why says why not.
+void* OpenModule(const std::filesystem::path& Dir, const char* File, std::string& Why) {
     for (const std::filesystem::path& Place :
-         {Dir / kHttpModuleFile,
-          (Dir / NUVARO_INSTALLED_HTTP_DIR / kHttpModuleFile).lexically_normal()}) {
+         {Dir / File, (Dir / NUVARO_INSTALLED_MODULE_DIR / File).lexically_normal()}) {
         if (void* Module = dlopen(Place.c_str(), RTLD_NOW | RTLD_LOCAL)) return Module;
         Why = dlerror();
     }
     return nullptr;
 }
 
+// The entry of File's module, raising std::runtime_error (What names the module) without one.
+void* ModuleEntry(const char* File, const char* Entry, const char* What) {
+    std::string Why;
+    void* Module = OpenModule(ProgramDir(), File, Why);
+    if (Module == nullptr)
+        throw std::runtime_error(std::string(What) + " cannot be loaded: " + Why);
+    void* Found = dlsym(Module, Entry);
+    if (Found == nullptr) throw std::runtime_error(std::string(What) + " has no " + Entry);
+    return Found;
+}
+
+}  // namespace
+
 void LoadHttp() {
     std::string Ignored;
-    OpenHttpModule(ProgramDir(), Ignored);
+    OpenModule(ProgramDir(), kHttpModuleFile, Ignored);
 }
 
 std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
-    const std::filesystem::path Dir = ProgramDir();
-    std::string Why;
-    void* Module = OpenHttpModule(Dir, Why);
-    if (Module == nullptr) throw std::runtime_error("the program's HTTP cannot be loaded: " + Why);
-    const auto Make = reinterpret_cast<THttpModuleEntry>(dlsym(Module, kHttpModuleEntry));
-    if (Make == nullptr)
-        throw std::runtime_error(std::string("the program's HTTP module has no ") +
-                                 kHttpModuleEntry);
-    return std::unique_ptr<IAsyncHttp>(Make(TimeoutSeconds, Dir.c_str()));
+    const auto Make = reinterpret_cast<THttpModuleEntry>(
+        ModuleEntry(kHttpModuleFile, kHttpModuleEntry, "the program's HTTP module"));
+    return std::unique_ptr<IAsyncHttp>(Make(TimeoutSeconds, ProgramDir().c_str()));
+}
+
+std::unique_ptr<IProxyBackend> MakeGnomeProxyBackend() {
+    const auto Make = reinterpret_cast<TGnomeModuleEntry>(
+        ModuleEntry(kGnomeModuleFile, kGnomeModuleEntry, "the program's GNOME proxy module"));
+    return std::unique_ptr<IProxyBackend>(Make());
 }
 
 std::unique_ptr<IDaemonLauncher> MakeDaemonLauncher(const std::string& Path) {

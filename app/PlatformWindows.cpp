@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,10 @@ std::unique_ptr<IAsyncHttp> MakeHttp(long TimeoutSeconds) {
 }
 
 void LoadHttp() {}
+
+std::unique_ptr<IProxyBackend> MakeGnomeProxyBackend() {
+    throw std::runtime_error("GNOME's proxy settings are not kept on Windows");
+}
 
 void WatchShellEnd() {
     wchar_t Self[MAX_PATH];

@@ -97,7 +97,7 @@ int RunTray(int Argc, char** Argv) {
     const std::unique_ptr<INotifier> LimitNotifier = MakeNotifier(Balloon);
     const std::unique_ptr<INotifier> BalanceNotifier = MakeNotifier(Balloon);
     TProgramSettings ProgramSettings(ProgramSettingsPath(GetEnv));
-    const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv);
+    const TBackendChoice SystemProxy = ChooseProxyBackend(GetEnv, MakeGnomeProxyBackend);
     TTranslations Translations(TTranslations::QtTranslationsFolder());
     TLoopServerProbe ServerProbe;
     TShellForm Form(Settings,
@@ -175,7 +175,8 @@ int main(int Argc, char** Argv) {
                 const QCoreApplication App(Argc, Argv);
                 const std::filesystem::path Folder =
                     ChooseWorkFolder(std::filesystem::current_path().string(), GetEnv);
-                return RunRestoreProxy((Folder / kProxyRecordFile).string(), GetEnv, std::cerr);
+                return RunRestoreProxy((Folder / kProxyRecordFile).string(), GetEnv,
+                                       MakeGnomeProxyBackend, std::cerr);
             }
             case TCommandLine::EMode::History:
                 return RunHistoryCommand(

@@ -213,10 +213,11 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
     return 0;
 }
 
-int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::ostream& Err) {
+int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv,
+                    const TMakeBackend& MakeGnome, std::ostream& Err) {
     // Most ends leave no record: the desktop's store is not even opened then.
     if (!EntryExists(RecordPath)) return 0;
-    const TBackendChoice Desktop = ChooseProxyBackend(GetEnv);
+    const TBackendChoice Desktop = ChooseProxyBackend(GetEnv, MakeGnome);
     if (!Desktop.Backend) return 0;
     try {
         // Nobody may read it but the session's log: what a start would show in a box.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/ControlPath.h"
+#include "sysproxy/ChooseBackend.h"
 
 namespace nuvaro {
 
@@ -63,7 +64,8 @@ int RunControlCommand(const TCommandLine& Line, const std::vector<TControlPaths>
 // also when there is no record or no desktop setting to put back; 1 with the reason on Err when
 // the desktop's store fails or the record was not followed (set aside, or the setting did not
 // read back as put back).
-int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv, std::ostream& Err);
+int RunRestoreProxy(const std::string& RecordPath, const TEnvFn& GetEnv,
+                    const TMakeBackend& MakeGnome, std::ostream& Err);
 
 // --history: the kept days, one a line (with --csv: as CSV), from the running shell or, when none
 // runs, from the history file in WorkFolder. Exit code 1 when the shell refused or the file does

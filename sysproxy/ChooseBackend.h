@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,11 @@ struct TBackendChoice {
     std::string Reason;  // empty when there is a backend
 };
 
+using TMakeBackend = std::function<std::unique_ptr<IProxyBackend>()>;
+
 // KDE when XDG_CURRENT_DESKTOP names it; GNOME's settings when their schema is installed and the
-// desktop is one that reads them (GNOME, Cinnamon, Budgie, Unity) or none is named; else none.
-TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv);
+// desktop is one that reads them (GNOME, Cinnamon, Budgie, Unity) or none is named, made by
+// MakeGnome on their first use; else none. On Windows WinINet's setting, always.
+TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv, const TMakeBackend& MakeGnome);
 
 }  // namespace nuvaro

@@ -6,6 +6,7 @@
 
 #include "config/Translatable.h"
 #include "sysproxy/ChooseBackend.h"
+#include "sysproxy/GSettingsSchemas.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/KdeProxy.h"
 #include "sysproxy/LazyProxyBackend.h"
@@ -47,7 +48,7 @@ std::vector<std::string> SystemKioSlaveRcs(const TEnvFn& GetEnv) {
 
 }  // namespace
 
-TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv) {
+TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv, const TMakeBackend& MakeGnome) {
     const char* Value = GetEnv("XDG_CURRENT_DESKTOP");
     const std::string_view Desktops = Value != nullptr ? Value : "";
     if (Names(Desktops, "KDE")) {
@@ -64,13 +65,13 @@ TBackendChoice ChooseProxyBackend(const TEnvFn& GetEnv) {
                             "This desktop keeps no proxy setting the shell can change; programs "
                             "that read http_proxy and https_proxy can be pointed at the proxy by "
                             "hand.")};
-    if (!GnomeProxySchemaInstalled())
+    if (!GSettingsSchemaInstalled(kGnomeProxySchema, GetEnv))
         return {nullptr,
                 NUVARO_TEXT("Messages",
                             "GNOME's proxy settings (org.gnome.system.proxy) are not installed; "
                             "programs that read http_proxy and https_proxy can be pointed at the "
                             "proxy by hand.")};
-    return {std::make_unique<TLazyProxyBackend>(kGnomeDesktop, MakeGnomeProxy), {}};
+    return {std::make_unique<TLazyProxyBackend>(kGnomeDesktop, MakeGnome), {}};
 }
 
 }  // namespace nuvaro

@@ -4,7 +4,7 @@
 namespace nuvaro {
 
 // Every Windows user has WinINet's setting.
-TBackendChoice ChooseProxyBackend(const TEnvFn&) {
+TBackendChoice ChooseProxyBackend(const TEnvFn&, const TMakeBackend&) {
     return {MakeWinInetProxy(), {}};
 }
 

@@ -13,8 +13,6 @@ namespace nuvaro {
 
 namespace {
 
-constexpr const char* kSchema = "org.gnome.system.proxy";
-
 // The keys, each as "child.key" or "key", and the schema child holding it.
 struct TGnomeKey {
     const char* Name;
@@ -41,7 +39,7 @@ std::string Printed(GVariant* Value) {
 class TGnomeProxy final : public IProxyBackend {
 public:
     TGnomeProxy()
-        : Main(g_settings_new(kSchema)),
+        : Main(g_settings_new(kGnomeProxySchema)),
           Http(g_settings_get_child(Main, "http")),
           Https(g_settings_get_child(Main, "https")) {}
     ~TGnomeProxy() override {
@@ -164,15 +162,6 @@ private:
 };
 
 }  // namespace
-
-bool GnomeProxySchemaInstalled() {
-    GSettingsSchemaSource* Source = g_settings_schema_source_get_default();
-    if (Source == nullptr) return false;
-    GSettingsSchema* Schema = g_settings_schema_source_lookup(Source, kSchema, TRUE);
-    if (Schema == nullptr) return false;
-    g_settings_schema_unref(Schema);
-    return true;
-}
 
 std::unique_ptr<IProxyBackend> MakeGnomeProxy() {
     return std::make_unique<TGnomeProxy>();

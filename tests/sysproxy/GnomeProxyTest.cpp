@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
 
 #include "support/TempDir.h"
+#include "sysproxy/GSettingsSchemas.h"
 #include "sysproxy/GnomeProxy.h"
 #include "sysproxy/LazyProxyBackend.h"
 #include "sysproxy/SystemProxy.h"
@@ -93,7 +95,7 @@ enum class EEnding { PutBack, NextStart };
 class GnomeProxyTest : public ::testing::TestWithParam<std::tuple<TPrevious, EEnding>> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(GnomeProxySchemaInstalled());
+        ASSERT_TRUE(GSettingsSchemaInstalled(kGnomeProxySchema, std::getenv));
         Write(std::get<0>(GetParam()).Values);
     }
     void TearDown() override { Write({}); }

@@ -187,10 +187,12 @@ TEST_F(KdeProxyTest, ALockedSettingIsNeverWrittenAndTheItemSaysWhy) {
         const std::map<std::string, std::string> Env = {{"XDG_CURRENT_DESKTOP", "KDE"},
                                                         {"XDG_CONFIG_HOME", Dir.Path.string()},
                                                         {"XDG_CONFIG_DIRS", Dir.File("xdg")}};
-        const TBackendChoice Choice = ChooseProxyBackend([&Env](const char* Name) -> const char* {
-            const auto Found = Env.find(Name);
-            return Found != Env.end() ? Found->second.c_str() : nullptr;
-        });
+        const TBackendChoice Choice = ChooseProxyBackend(
+            [&Env](const char* Name) -> const char* {
+                const auto Found = Env.find(Name);
+                return Found != Env.end() ? Found->second.c_str() : nullptr;
+            },
+            {});
         EXPECT_EQ(Choice.Backend, nullptr) << Case.Name;
         EXPECT_NE(Choice.Reason.find("locked"), std::string::npos) << Case.Name;
 
@@ -201,11 +203,13 @@ TEST_F(KdeProxyTest, ALockedSettingIsNeverWrittenAndTheItemSaysWhy) {
         EXPECT_EQ(Rc(), Case.Users) << Case.Name;
     }
     Dir.Write("kioslaverc", kBefore);
-    const TBackendChoice Unlocked = ChooseProxyBackend([this](const char* Name) -> const char* {
-        if (std::string(Name) == "XDG_CURRENT_DESKTOP") return "KDE";
-        if (std::string(Name) == "XDG_CONFIG_HOME") return Dir.Path.c_str();
-        return nullptr;
-    });
+    const TBackendChoice Unlocked = ChooseProxyBackend(
+        [this](const char* Name) -> const char* {
+            if (std::string(Name) == "XDG_CURRENT_DESKTOP") return "KDE";
+            if (std::string(Name) == "XDG_CONFIG_HOME") return Dir.Path.c_str();
+            return nullptr;
+        },
+        {});
     EXPECT_NE(Unlocked.Backend, nullptr);
 }
 

@@ -74,6 +74,12 @@ bool IsOurs(int Port) {
            GnomeProxyValue("http", "port") == std::to_string(Port);
 }
 
+// Whether process Pid has a file whose name holds Name mapped.
+bool Maps(pid_t Pid, const std::string& Name) {
+    return test::TTempDir::Read("/proc/" + std::to_string(Pid) + "/maps").find(Name) !=
+           std::string::npos;
+}
+
 class SystemProxyProcess : public ::testing::Test {
 protected:
     SystemProxyProcess() {
@@ -130,8 +136,11 @@ TEST_P(SystemProxyProcessTest, TheUsersSettingIsBackAfterTheRunEnds) {
     const std::string Ending = GetParam();
     StartShell(Listener.Port);
     ASSERT_TRUE(IsUsers());
+    // GIO comes with GNOME's backend, which loads when the choice is first turned on.
+    EXPECT_FALSE(Maps(Shell->Pid(), "libgio-2.0"));
     ASSERT_EQ(Run({"--click", "SystemProxy1"}).ExitCode, 0);
     ASSERT_TRUE(IsOurs(Listener.Port)) << test::TTempDir::Read(Dir.File("shell.err"));
+    EXPECT_TRUE(Maps(Shell->Pid(), "libgio-2.0"));
     EXPECT_NE(Run({"--status"}).Out.find("SystemProxy1\tUse for all applications\tchecked\n"),
               std::string::npos);
     const pid_t Daemon = std::stoi(test::WaitForRecord(Dir.File("record")).at("pid"));
