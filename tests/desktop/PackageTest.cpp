@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 const std::set<std::string> kPackagedFiles = {
     "./usr/bin/nuvaro_shell",
     "./usr/libexec/nuvaro/nuvaro_daemon",
+    "./usr/libexec/nuvaro/nuvaro-shell-gnome.so",
     "./usr/libexec/nuvaro/nuvaro-shell-http.so",
     "./usr/share/applications/nuvaro-shell.desktop",
     "./etc/xdg/autostart/nuvaro-shell.desktop",
@@ -98,14 +99,16 @@ TEST_F(TPackageTest, HoldsTheProgramItsDaemonAndDesktopFilesOnly) {
     EXPECT_EQ(Files, kPackagedFiles) << Listing.Out;
 
     const TRunResult Depends = RunTool({"/usr/bin/dpkg-deb", "-f", Package, "Depends"});
-    for (const char* Library : {"libqt6widgets6", "libqt6dbus6", "libcurl4", "libc6"})
+    for (const char* Library :
+         {"libqt6widgets6", "libqt6dbus6", "libcurl4", "libglib2.0-0", "libc6"})
         EXPECT_NE(Depends.Out.find(Library), std::string::npos) << Depends.Out;
 }
 
 // Even from a build with debug information, the packaged programs hold none, nor symbol tables.
 TEST_F(TPackageTest, ProgramsAreStripped) {
     for (const char* Program : {"/usr/bin/nuvaro_shell", "/usr/libexec/nuvaro/nuvaro_daemon",
-                                "/usr/libexec/nuvaro/nuvaro-shell-http.so"}) {
+                                "/usr/libexec/nuvaro/nuvaro-shell-http.so",
+                                "/usr/libexec/nuvaro/nuvaro-shell-gnome.so"}) {
         SCOPED_TRACE(Program);
         const TRunResult Sections = RunTool({"/usr/bin/readelf", "-S", "-W", Root + Program});
         ASSERT_EQ(Sections.ExitCode, 0) << Sections.Err;
